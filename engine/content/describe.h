@@ -1,0 +1,102 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "engine/content/codecs.h"
+#include "engine/content/registry.h"
+
+namespace stage {
+
+// Fills a TypeDesc for component type T. Member pointers of a base class are accepted, so a
+// subclass's describe can call its base's describe first.
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeDesc& d) : d_(d) {}
+
+    template <class C, class V>
+    TypeBuilder& field(const char* name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.fields.push_back(FieldDesc{
+            name,
+            [member](const Component& c) { return Codec<V>::save(static_cast<const T&>(c).*member); },
+            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                return Codec<V>::load(static_cast<T&>(c).*member, j, ctx);
+            },
+            [member](Component& dst, const Component& src, const RemapContext& m) {
+                auto& v = static_cast<T&>(dst).*member;
+                v = static_cast<const T&>(src).*member;
+                remapValue(v, m);
+            }});
+        return *this;
+    }
+
+    // A field reached through a getter and a setter (for values with side effects).
+    template <class V>
+    TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+        d_.fields.push_back(FieldDesc{
+            name,
+            [get](const Component& c) { return Codec<V>::save(get(static_cast<const T&>(c))); },
+            [set](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                V v{};
+                auto e = Codec<V>::load(v, j, ctx);
+                if (e.empty()) set(static_cast<T&>(c), v);
+                return e;
+            },
+            [get, set](Component& dst, const Component& src, const RemapContext&) {
+                set(static_cast<T&>(dst), get(static_cast<const T&>(src)));
+            }});
+        return *this;
+    }
+
+    template <class C>
+    TypeBuilder& op(const char* name, void (C::*fn)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.operations.push_back(OperationDesc{
+            name, [fn](Component& c, const nlohmann::json*) { (static_cast<T&>(c).*fn)(); }, false});
+        return *this;
+    }
+
+    // An operation with one argument (int, float, bool or string) taken from JSON.
+    template <class C, class A>
+    TypeBuilder& op(const char* name, void (C::*fn)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        using Arg = std::decay_t<A>;
+        d_.operations.push_back(OperationDesc{
+            name,
+            [fn](Component& c, const nlohmann::json* arg) {
+                Arg a{};
+                if (arg) {
+                    try { a = arg->get<Arg>(); } catch (const nlohmann::json::exception&) {}
+                }
+                (static_cast<T&>(c).*fn)(a);
+            },
+            true});
+        return *this;
+    }
+
+private:
+    TypeDesc& d_;
+};
+
+template <class T>
+bool registerComponentType(const char* name) {
+    TypeDesc d;
+    d.name = name;
+    d.type = typeid(T);
+    d.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    TypeBuilder<T> b(d);
+    if constexpr (requires { T::describe(b); }) T::describe(b);
+    Registry::global().add(std::move(d));
+    return true;
+}
+
+} // namespace stage
+
+// Registers a component type under its class name. Put it in the type's .cpp file; the type
+// lists its fields and operations in `template <class B> static void describe(B&)`.
+#define STAGE_REGISTER(T) \
+    namespace { [[maybe_unused]] const bool stage_registered_##T = ::stage::registerComponentType<T>(#T); }
+#define STAGE_REGISTER_AS(T, NAME) \
+    namespace { [[maybe_unused]] const bool stage_registered_##T = ::stage::registerComponentType<T>(NAME); }

@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/assets.h"
+#include "engine/content/project.h"
+#include "engine/device/log.h"
+#include "engine/scene/random.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/clock.h"
+
+namespace stage {
+
+class Runtime;
+
+// The points of a frame at which systems run, in frame order.
+enum class Phase {
+    Input,      // platform events become input state
+    UI,         // the UI event system hit-tests the pointer
+    Physics,    // fixed steps, contact and trigger events (after onStart calls)
+    Timers,     // timed sequences and delayed calls (after onUpdate calls)
+    Tweens,
+    Animation,
+    Particles,
+    Draw,       // after destroys and scene loads
+    Count
+};
+
+// A subsystem owned by the runtime (physics, drawing, audio, input ...). It runs at the
+// phases it asks for, in the order systems were added.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void run(Phase phase, Runtime& rt) {}
+    // Called after a scene has gone live, and before one is unloaded.
+    virtual void sceneLoaded(Runtime& rt) {}
+    virtual void sceneUnloading(Runtime& rt) {}
+};
+
+// Owns the engine state of one run: the scene manager, the clock, the log, the seeded random
+// source and every system. A component reaches it through its scene object.
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Log log;
+    Clock clock;
+    Random random;
+    Project project;
+    ContentPaths paths;
+    Assets assets{paths};
+    SceneManager& scenes() { return *scenes_; }
+
+    // Adds a system; it is reachable by its type afterwards.
+    template <class S, class... A> S& addSystem(A&&... args) {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S* raw = s.get();
+        systemsByType_[typeid(S)] = raw;
+        systems_.push_back(std::move(s));
+        return *raw;
+    }
+    // The system of type S, or null when this run has none.
+    template <class S> S* system() const {
+        auto it = systemsByType_.find(typeid(S));
+        return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // Runs one frame of `realSeconds` (game time is scaled by clock.timeScale).
+    void frame(float realSeconds);
+    // Runs the onStart calls that are due (also used right after a load in tests).
+    void runStarts();
+    void queueStart(Component* c);
+
+    // Set by quit requests; the main loop ends.
+    bool quitRequested = false;
+    // Creation counter for scene objects (a stable, deterministic tie-break).
+    std::uint64_t nextSerial = 0;
+
+private:
+    void runUpdates();
+    void runPhase(Phase p);
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+    std::vector<std::weak_ptr<Component>> startQueue_;
+    std::vector<std::weak_ptr<Component>> startBatch_;
+    std::vector<SceneObject*> walk_;
+    std::vector<Component*> updateList_;
+};
+
+} // namespace stage

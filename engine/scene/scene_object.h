@@ -1,0 +1,122 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/transform.h"
+
+namespace stage {
+
+class Scene;
+class Runtime;
+
+// Which objects a component search visits.
+enum class Include { ActiveOnly, Inactive };
+
+// A node of a scene: a name, a tag, a physics layer, an active flag, a transform and components.
+class SceneObject : public std::enable_shared_from_this<SceneObject> {
+public:
+    SceneObject(Runtime& rt, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;  // physics layer index in the project's list
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Runtime& runtime() const { return *runtime_; }
+    Scene* scene() const { return scene_; }
+
+    // The own active flag, and whether this and every ancestor are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // Sets the own flag; newly active components are created / enabled, newly inactive disabled.
+    void setActive(bool on);
+    bool compareTag(std::string_view t) const { return tag == t; }
+    // The name of the physics layer.
+    const std::string& layerName() const;
+    void setLayerByName(std::string_view layerName);
+
+    // Components
+    template <class T, class... A> T* addComponent(A&&... args) {
+        auto c = std::make_shared<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attachComponent(std::move(c));
+        return raw;
+    }
+    // Adds a registered component by type name; null if the name is unknown.
+    Component* addComponentByName(std::string_view type);
+    void attachComponent(std::shared_ptr<Component> c);
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+    // The first component of type T (or derived) on this object, alive ones only.
+    template <class T> T* getComponent() const {
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Searches this object, then its descendants depth-first in sibling order.
+    template <class T> T* getComponentInChildren(Include inc = Include::ActiveOnly) const {
+        if (inc == Include::ActiveOnly && !activeInHierarchy()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (Transform* ch : transform_.children())
+            if (auto* t = ch->object().getComponentInChildren<T>(inc)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getComponentsInChildren(Include inc = Include::ActiveOnly) const {
+        std::vector<T*> out;
+        collectInChildren(out, inc);
+        return out;
+    }
+    template <class T> T* getComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+
+    bool alive() const { return alive_; }
+    bool destroyQueued() const { return destroyQueued_; }
+    std::weak_ptr<const void> weakSelf() const { return weak_from_this(); }
+    // Creation order, unique in a run; used as a stable tie-break (drawing, queries).
+    std::uint64_t serial() const { return serial_; }
+
+private:
+    friend class SceneManager;
+    friend class Scene;
+    friend class Transform;
+    friend struct Lifecycle;
+    friend class SceneLoader;
+    bool moveToScene(Scene* target);
+    void hierarchyActiveChanged(bool wasActive);
+    template <class T> void collectInChildren(std::vector<T*>& out, Include inc) const {
+        if (inc == Include::ActiveOnly && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* ch : transform_.children()) ch->object().collectInChildren(out, inc);
+    }
+
+    Runtime* runtime_;
+    Scene* scene_ = nullptr;
+    Transform transform_;
+    std::vector<std::shared_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool alive_ = true;
+    bool destroyQueued_ = false;
+    std::uint64_t serial_ = 0;
+};
+
+} // namespace stage

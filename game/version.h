@@ -1,0 +1,6 @@
+#pragma once
+
+namespace playhouse {
+// The game's version, shown by `playhouse --version`.
+const char* version();
+}
