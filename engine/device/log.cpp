@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 namespace stage {
 
 void Log::write(std::string_view line) {
@@ -12,6 +14,14 @@ void Log::write(std::string_view line) {
 
 bool Log::contains(std::string_view line) const {
     return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+std::string quoteForLog(std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string toValidUtf8(std::string_view text) {
+    return nlohmann::json::parse(quoteForLog(text)).get<std::string>();
 }
 
 } // namespace stage

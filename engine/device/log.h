@@ -19,4 +19,13 @@ private:
     std::vector<std::string> lines_;
 };
 
+// `text` as a double-quoted JSON string literal, so that outside text (object names,
+// links, paths) with quotes, newlines or control characters stays on one log line.
+// Bytes that are not valid UTF-8 become U+FFFD.
+std::string quoteForLog(std::string_view text);
+
+// `text` with every byte sequence that is not valid UTF-8 replaced by U+FFFD, so that it
+// can go into a JSON dump.
+std::string toValidUtf8(std::string_view text);
+
 } // namespace stage

@@ -1,0 +1,28 @@
+#include "engine/device/app_id.h"
+
+namespace stage {
+
+namespace {
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+bool isAppIdentifier(std::string_view id) {
+    if (id.empty() || id.size() > 255) return false;
+    int segments = 0;
+    bool atSegmentStart = true;
+    for (char c : id) {
+        if (atSegmentStart) {
+            if (!isLetter(c)) return false;
+            atSegmentStart = false;
+            ++segments;
+        } else if (c == '.') {
+            atSegmentStart = true;
+        } else if (!isLetter(c) && !isDigit(c) && c != '_') {
+            return false;
+        }
+    }
+    return !atSegmentStart && segments >= 2;
+}
+
+} // namespace stage
