@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     // Called after a scene has gone live, and before one is unloaded.
     virtual void sceneLoaded(Runtime& rt) {}
     virtual void sceneUnloading(Runtime& rt) {}
+    // Adds what this system records to a state dump (sounds started, SDK calls ...).
+    virtual void dump(nlohmann::json& out) const {}
 };
 
 // Owns the engine state of one run: the scene manager, the clock, the log, the seeded random

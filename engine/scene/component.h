@@ -9,7 +9,9 @@ namespace stage {
 class SceneObject;
 class Transform;
 class Runtime;
+class Collider2D;
 struct TypeDesc;
+struct Contact;
 
 // A component attached to a scene object. Lifecycle hooks, in the order they are called:
 //   onCreate   once, when the object is first active in a loaded, cloned or built scene
@@ -29,6 +31,16 @@ public:
     virtual void onUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+
+    // Physics events, delivered to every component of both objects (see engine/physics).
+    virtual void onCollisionBegin(const Contact&) {}
+    virtual void onCollisionStay(const Contact&) {}
+    virtual void onCollisionEnd(const Contact&) {}
+    virtual void onTriggerBegin(Collider2D& other) {}
+    virtual void onTriggerStay(Collider2D& other) {}
+    virtual void onTriggerEnd(Collider2D& other) {}
+    // A finger or the mouse pressed on one of this object's colliders.
+    virtual void onPress() {}
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;
