@@ -32,7 +32,7 @@ ConfigLoad loadLayers(const TempDir& dir, const std::string& key, const Layers& 
     return loadConfig(sources, log);
 }
 
-TEST(Config, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
+TEST(DeviceConfig, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
     struct Case {
         std::string key;
         Layers layers;
@@ -67,7 +67,7 @@ TEST(Config, CommandLineBeatsEnvironmentBeatsFileBeatsDefault) {
     }
 }
 
-TEST(Config, EveryKeyIsReadFromTheFileAndTheEnvironment) {
+TEST(DeviceConfig, EveryKeyIsReadFromTheFileAndTheEnvironment) {
     TempDir dir;
     const auto file = dir / "settings.json";
     writeText(file, R"({"app_id": "org.kids.house", "ads_sdk_key": "k_file", "ads_banner_unit": "b_file",
@@ -115,7 +115,7 @@ TEST(Config, EveryKeyIsReadFromTheFileAndTheEnvironment) {
     unsetenv("PLAYHOUSE_ADS_FILL");
 }
 
-TEST(Config, BadSettingIsReportedWithItsSourceAndKeyAndFallsBack) {
+TEST(DeviceConfig, BadSettingIsReportedWithItsSourceAndKeyAndFallsBack) {
     enum class Source { File, Env, Cli };
     struct Case {
         Source source;
@@ -173,7 +173,7 @@ TEST(Config, BadSettingIsReportedWithItsSourceAndKeyAndFallsBack) {
     }
 }
 
-TEST(Config, MissingSettingsFileIsReportedOnlyWhenAskedForByName) {
+TEST(DeviceConfig, MissingSettingsFileIsReportedOnlyWhenAskedForByName) {
     TempDir dir;
     Log log;
     EXPECT_TRUE(loadConfig({dir / "settings.json", false, {}, {}}, log).errors.empty());
@@ -182,7 +182,7 @@ TEST(Config, MissingSettingsFileIsReportedOnlyWhenAskedForByName) {
     EXPECT_EQ(asked.errors[0], "Settings file " + (dir / "settings.json").string() + " does not exist; its settings are ignored");
 }
 
-TEST(Config, SecretsNeverShowInAnyTextForm) {
+TEST(DeviceConfig, SecretsNeverShowInAnyTextForm) {
     const std::string key = "Zq8_" + std::string(82, 'x');
     const SecretString secret(key);
     EXPECT_EQ(secret.reveal(), key);
