@@ -8,6 +8,11 @@
 //     --maxwidth W      sheet width in pixels before wrapping (default 2400)
 //     --bg NAME         checker (default), white, dark, or #rrggbb
 //     --pad P           gap around each image in pixels (default 16)
+//     --crop X,Y,W,H    keep only this rectangle of each drawn image (drawn
+//                       pixels), to look closely at part of a big background
+//     --nine B,W,H      stretch each drawn image as a nine-slice sprite with
+//                       B-pixel borders to W x H pixels, to check that the
+//                       corners and edges of a panel stretch cleanly
 //
 // With one file the PNG is that image alone on the chosen background; with
 // several it is a contact sheet, images placed left to right in rows. The
@@ -42,6 +47,11 @@ struct Options {
     int maxWidth = 2400;
     int pad = 16;
     std::string bg = "checker";
+    bool crop = false;
+    SDL_Rect cropRect{0, 0, 0, 0};
+    int nineBorder = 0;
+    int nineW = 0;
+    int nineH = 0;
     std::vector<std::string> files;
 };
 
@@ -117,6 +127,30 @@ bool naturalSize(const std::string& path, int& w, int& h) {
     return true;
 }
 
+// Nine-slice stretch: corners copied as they are, edges stretched along
+// their length, the middle stretched both ways. Null if the image is
+// smaller than its two borders.
+SDL_Surface* nineSlice(SDL_Surface* src, int b, int w, int h) {
+    if (src->w < 2 * b || src->h < 2 * b) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    const int sx[4] = {0, b, src->w - b, src->w};
+    const int sy[4] = {0, b, src->h - b, src->h};
+    const int dx[4] = {0, b, w - b, w};
+    const int dy[4] = {0, b, h - b, h};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect from{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect to{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            SDL_BlitScaled(src, &from, out, &to);
+        }
+    }
+    SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+    return out;
+}
+
 SDL_Surface* loadScaled(const std::string& path, int boxW, int boxH) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return nullptr;
@@ -173,6 +207,21 @@ bool parseArgs(int argc, char** argv, Options& o) {
             const char* v = next("--maxwidth"); if (!v) return false; o.maxWidth = std::atoi(v);
         } else if (a == "--pad") {
             const char* v = next("--pad"); if (!v) return false; o.pad = std::atoi(v);
+        } else if (a == "--crop") {
+            const char* v = next("--crop"); if (!v) return false;
+            if (std::sscanf(v, "%d,%d,%d,%d", &o.cropRect.x, &o.cropRect.y, &o.cropRect.w, &o.cropRect.h) != 4 ||
+                o.cropRect.w <= 0 || o.cropRect.h <= 0) {
+                std::fprintf(stderr, "svgpreview: --crop wants X,Y,W,H with positive W and H\n");
+                return false;
+            }
+            o.crop = true;
+        } else if (a == "--nine") {
+            const char* v = next("--nine"); if (!v) return false;
+            if (std::sscanf(v, "%d,%d,%d", &o.nineBorder, &o.nineW, &o.nineH) != 3 || o.nineBorder <= 0 ||
+                o.nineW < 2 * o.nineBorder || o.nineH < 2 * o.nineBorder) {
+                std::fprintf(stderr, "svgpreview: --nine wants B,W,H with W and H at least 2*B\n");
+                return false;
+            }
         } else if (a == "--bg") {
             const char* v = next("--bg"); if (!v) return false; o.bg = v;
         } else if (!a.empty() && a[0] == '-') {
@@ -236,6 +285,41 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%s: %dx%d px natural, drawn %dx%d\n", file.c_str(), w, h, s->w, s->h);
+        if (o.crop) {
+            SDL_Rect r = o.cropRect;
+            SDL_Rect whole{0, 0, s->w, s->h};
+            SDL_Rect keep;
+            if (!SDL_IntersectRect(&r, &whole, &keep)) {
+                std::fprintf(stderr, "%s: crop lies outside the %dx%d image\n", file.c_str(), s->w, s->h);
+                SDL_FreeSurface(s);
+                ++failures;
+                continue;
+            }
+            SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, keep.w, keep.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!part) {
+                std::fprintf(stderr, "%s: cannot crop: %s\n", file.c_str(), SDL_GetError());
+                SDL_FreeSurface(s);
+                ++failures;
+                continue;
+            }
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(s, &keep, part, nullptr);
+            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(s);
+            s = part;
+        }
+        if (o.nineBorder > 0) {
+            SDL_Surface* stretched = nineSlice(s, o.nineBorder, o.nineW, o.nineH);
+            if (!stretched) {
+                std::fprintf(stderr, "%s: cannot nine-slice a %dx%d image with %d px borders\n", file.c_str(),
+                             s->w, s->h, o.nineBorder);
+                SDL_FreeSurface(s);
+                ++failures;
+                continue;
+            }
+            SDL_FreeSurface(s);
+            s = stretched;
+        }
         images.push_back({file, s});
     }
     if (images.empty()) {
