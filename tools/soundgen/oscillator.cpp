@@ -86,10 +86,14 @@ double Oscillator::nextPluck(double hz) {
     const double period = kSampleRate / hz - 0.5;
     if (excitation_ < 0) {
         excitation_ = static_cast<std::int64_t>(std::ceil(period)) + 1;
+        // The burst is smoothed so that the pick sounds like a fingertip, not a
+        // hiss, and centred so that the string does not ring with an offset.
         double mean = 0.0;
+        double smooth = 0.0;
         for (std::int64_t i = 0; i < excitation_; ++i) {
-            ring_[static_cast<std::size_t>(i) & mask] = rng_.signedUnit();
-            mean += ring_[static_cast<std::size_t>(i) & mask];
+            smooth += 0.5 * (rng_.signedUnit() - smooth);
+            ring_[static_cast<std::size_t>(i) & mask] = smooth;
+            mean += smooth;
         }
         mean /= static_cast<double>(excitation_);
         for (std::int64_t i = 0; i < excitation_; ++i) ring_[static_cast<std::size_t>(i) & mask] -= mean;
