@@ -104,6 +104,7 @@ template <> struct Codec<Ref<SceneObject>> {
     static std::string load(Ref<SceneObject>& r, const nlohmann::json& j, LoadContext& ctx) {
         std::string id;
         if (auto e = parseRefId(j, id); !e.empty() || id.empty()) { r.reset(); return e; }
+        id = ctx.idPrefix + id;
         ctx.deferred.push_back([&r, id, &ctx]() -> std::string {
             SceneObject* o = ctx.findObject(id);
             if (!o) return "no object with id '" + id + "'";
@@ -121,6 +122,7 @@ template <class T> struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Compo
     static std::string load(Ref<T>& r, const nlohmann::json& j, LoadContext& ctx) {
         std::string id;
         if (auto e = parseRefId(j, id); !e.empty() || id.empty()) { r.reset(); return e; }
+        id = ctx.idPrefix + id;
         ctx.deferred.push_back([&r, id, &ctx]() -> std::string {
             T* target = nullptr;
             if (Component* c = ctx.findComponent(id)) {

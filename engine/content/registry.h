@@ -24,6 +24,8 @@ struct LoadContext {
     // Resolves an id local to the file to an object or a component (null if unknown).
     std::function<SceneObject*(const std::string&)> findObject;
     std::function<Component*(const std::string&)> findComponent;
+    // Prepended to ids of references read now (ids inside a prefab instance are scoped to it).
+    std::string idPrefix;
     // Reference fields are resolved once every object exists; each returns an error or "".
     std::vector<std::function<std::string()>> deferred;
 };

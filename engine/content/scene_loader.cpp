@@ -86,7 +86,7 @@ struct Build {
                      SceneObject** out = nullptr);
     bool applyProperties(SceneObject& o, const json& spec, const std::string& path);
     bool buildComponent(SceneObject& o, const json& spec, const std::string& path, const std::string& idPrefix);
-    bool applyFields(Component& c, const json& spec, const std::string& path, bool overriding);
+    bool applyFields(Component& c, const json& spec, const std::string& path, const std::string& idPrefix);
     bool buildPrefabInstance(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
                              SceneObject** out);
 };
@@ -141,8 +141,9 @@ bool Build::applyProperties(SceneObject& o, const json& spec, const std::string&
     return true;
 }
 
-bool Build::applyFields(Component& c, const json& spec, const std::string& path, bool overriding) {
+bool Build::applyFields(Component& c, const json& spec, const std::string& path, const std::string& idPrefix) {
     const TypeDesc& d = *c.typeDesc();
+    ctx.idPrefix = idPrefix;
     for (auto it = spec.begin(); it != spec.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "id" || key == "comment") continue;
@@ -158,7 +159,6 @@ bool Build::applyFields(Component& c, const json& spec, const std::string& path,
         if (auto e = f->load(c, *it, ctx); !e.empty()) return fail(fpath, e);
         for (std::size_t i = before; i < ctx.deferred.size(); ++i) deferredPaths.push_back(fpath);
     }
-    (void)overriding;
     return true;
 }
 
@@ -175,7 +175,7 @@ bool Build::buildComponent(SceneObject& o, const json& spec, const std::string& 
         if (!spec["id"].is_string()) return fail(path + "/id", "expected a string id");
         if (!registerId(idPrefix + spec["id"].get<std::string>(), path, nullptr, raw)) return false;
     }
-    return applyFields(*raw, spec, path, false);
+    return applyFields(*raw, spec, path, idPrefix);
 }
 
 bool Build::buildObject(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
@@ -262,7 +262,7 @@ bool Build::buildPrefabInstance(const json& spec, Transform* parent, const std::
                     if (comp->typeDesc() == d) { c = comp.get(); break; }
                 if (!c) return fail(opath + "/" + escapePointer(f.key()), "the object has no " + f.key());
                 if (!f->is_object()) return fail(opath + "/" + escapePointer(f.key()), "expected an object of fields");
-                if (!applyFields(*c, *f, opath + "/" + escapePointer(f.key()), true)) return false;
+                if (!applyFields(*c, *f, opath + "/" + escapePointer(f.key()), idPrefix)) return false;
             }
             if (!applyProperties(target->object(), props, opath)) return false;
         }

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "engine/content/scene_loader.h"
+#include "tests/engine/scene_test_support.h"
+
+using namespace stage;
+
+STAGE_REGISTER(Recorder)
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    Runtime rt;
+    void SetUp() override { Recorder::journal().clear(); }
+    std::vector<std::string> take() {
+        auto j = Recorder::journal();
+        Recorder::journal().clear();
+        return j;
+    }
+    Recorder* add(SceneObject* o, const std::string& label) {
+        auto r = std::make_shared<Recorder>();
+        r->label = label;  // set before attaching: onCreate runs inside attachComponent
+        o->attachComponent(r);
+        return r.get();
+    }
+    void load(const std::string& text) {
+        std::optional<ContentError> err;
+        auto scene = SceneLoader(rt).loadText(text, "fixture.json", "Fixture", err);
+        ASSERT_TRUE(scene) << err->text();
+        rt.scenes().install(std::move(scene));
+    }
+};
+
+using J = std::vector<std::string>;
+
+TEST_F(LifecycleTest, LoadedSceneRunsCreateEnableThenStartThenUpdate) {
+    load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "label": "a"}],
+         "children": [{"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Recorder", "label": "h"}]},
+        {"name": "Off", "components": [{"type": "Recorder", "label": "off", "enabled": false}]}]})");
+    EXPECT_EQ(take(), (J{"a:create", "a:enable", "b:create", "b:enable", "off:create"}));
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"a:start", "b:start", "a:update", "b:update"}));
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"a:update", "b:update"}));
+}
+
+TEST_F(LifecycleTest, ActivationLaterCreatesOnceAndDisablesWithParent) {
+    load(R"({"objects": [{"name": "P", "active": false, "children": [
+        {"name": "C", "components": [{"type": "Recorder", "label": "c"}]}]}]})");
+    EXPECT_TRUE(take().empty());
+    SceneObject* p = &rt.scenes().active().roots()[0]->object();
+    p->setActive(true);
+    EXPECT_EQ(take(), (J{"c:create", "c:enable"}));
+    p->setActive(false);
+    EXPECT_EQ(take(), (J{"c:disable"}));
+    rt.frame(0.02f);
+    EXPECT_TRUE(take().empty()) << "an inactive object neither starts nor updates";
+    p->setActive(true);
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"c:enable", "c:start", "c:update"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrame) {
+    SceneObject* o = rt.scenes().createObject("O");
+    Recorder* r = add(o, "o");
+    SceneObject* child = rt.scenes().createObject("Child", &o->transform());
+    add(child, "k");
+    rt.frame(0.02f);
+    take();
+    Ref<Recorder> weak(r);
+    Ref<SceneObject> weakChild(child);
+    rt.scenes().destroy(o);
+    EXPECT_TRUE(weak) << "still there until the end of the frame";
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"o:update", "k:update", "o:disable", "k:disable", "o:destroy", "k:destroy"}));
+    EXPECT_FALSE(weak);
+    EXPECT_FALSE(weakChild);
+    EXPECT_EQ(rt.scenes().find("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneChangeDestroysOldObjectsButKeepsTheKeptOnes) {
+    load(R"({"objects": [{"name": "Stay", "components": [{"type": "Recorder", "label": "stay"}]},
+                         {"name": "Go", "components": [{"type": "Recorder", "label": "go"}]}]})");
+    rt.frame(0.02f);
+    rt.scenes().keepAcrossLoads(rt.scenes().find("Stay"));
+    take();
+    load(R"({"objects": [{"name": "New", "components": [{"type": "Recorder", "label": "new"}]}]})");
+    EXPECT_EQ(take(), (J{"go:disable", "go:destroy", "new:create", "new:enable"}));
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"new:start", "new:update", "stay:update"}));
+    EXPECT_NE(rt.scenes().find("Stay"), nullptr);
+    EXPECT_EQ(rt.scenes().find("Go"), nullptr);
+}
+
+TEST_F(LifecycleTest, CloneRunsHooksAndRemapsInnerReferences) {
+    SceneObject* outside = rt.scenes().createObject("Outside");
+    SceneObject* root = rt.scenes().createObject("Root");
+    SceneObject* leaf = rt.scenes().createObject("Leaf", &root->transform());
+    Recorder* a = add(root, "a");
+    Recorder* b = add(leaf, "b");
+    a->buddy = leaf;
+    a->peer = b;
+    b->buddy = outside;
+    b->hits = 7;
+    rt.frame(0.02f);
+    take();
+    SceneObject* copy = rt.scenes().clone(*root);
+    EXPECT_EQ(take(), (J{"a:create", "a:enable", "b:create", "b:enable"}));
+    auto* ca = copy->getComponent<Recorder>();
+    auto* cb = copy->transform().child(0)->object().getComponent<Recorder>();
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(ca->buddy.get(), &copy->transform().child(0)->object()) << "inner object reference points to the copy";
+    EXPECT_EQ(ca->peer.get(), cb) << "inner component reference points to the copy";
+    EXPECT_EQ(cb->buddy.get(), outside) << "outer reference stays";
+    EXPECT_EQ(cb->hits, 7);
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"a:start", "b:start", "a:update", "b:update", "a:update", "b:update"}));
+}
+
+TEST_F(LifecycleTest, ComponentsAddedAtRunTimeAndDisabledMidFrame) {
+    SceneObject* o = rt.scenes().createObject("O");
+    Recorder* first = add(o, "first");
+    EXPECT_EQ(take(), (J{"first:create", "first:enable"}));
+    struct Disabler : Behaviour {
+        Ref<Recorder> target;
+        void onUpdate() override { if (target) target->setEnabled(false); }
+    };
+    auto* d = rt.scenes().createObject("D")->addComponent<Disabler>();
+    d->target = add(rt.scenes().createObject("Late"), "late");
+    take();
+    rt.frame(0.02f);
+    // "late" started but was disabled by an earlier update of the same frame: no update call.
+    EXPECT_EQ(take(), (J{"first:start", "late:start", "first:update", "late:disable"}));
+    (void)first;
+}
+
+TEST_F(LifecycleTest, OperationsAreCalledByName) {
+    SceneObject* o = rt.scenes().createObject("O");
+    Recorder* r = add(o, "r");
+    EXPECT_TRUE(callOperation(*r, "Hit"));
+    nlohmann::json five = 5;
+    EXPECT_TRUE(callOperation(*r, "Add", &five));
+    EXPECT_FALSE(callOperation(*r, "Missing"));
+    EXPECT_EQ(r->hits, 6);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/content/describe.h"
+#include "engine/runtime.h"
+
+// A behaviour that records its lifecycle calls into a shared journal, as "name:hook".
+struct Recorder : stage::Behaviour {
+    static std::vector<std::string>& journal() {
+        static std::vector<std::string> j;
+        return j;
+    }
+    std::string label = "r";
+    stage::Ref<stage::SceneObject> buddy;
+    stage::Ref<Recorder> peer;
+    int hits = 0;
+    void note(const char* hook) { journal().push_back(label + ":" + hook); }
+    void onCreate() override { note("create"); }
+    void onEnable() override { note("enable"); }
+    void onStart() override { note("start"); }
+    void onUpdate() override { note("update"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+    void Hit() { ++hits; }
+    void Add(int n) { hits += n; }
+    template <class B> static void describe(B& b) {
+        b.field("label", &Recorder::label);
+        b.field("buddy", &Recorder::buddy);
+        b.field("peer", &Recorder::peer);
+        b.field("hits", &Recorder::hits);
+        b.op("Hit", &Recorder::Hit);
+        b.op("Add", &Recorder::Add);
+    }
+};
