@@ -1,0 +1,164 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/event.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/math.h"
+
+namespace stage {
+class Collider2D;
+class SceneObject;
+class Transform;
+struct AudioClip;
+class AudioSource;
+struct AnimationClip;
+} // namespace stage
+
+class PlacingObjectData;
+
+// Listener lists without arguments, raised when an item is lifted and when it is released.
+using OnTocuhStart = stage::Event<>;
+using OnTocuhEnded = stage::Event<>;
+
+// Every item the child can pick up and drag. It remembers where and how the item began
+// (parent, local position, scale, rotation, lowest sorting order, drag and ground flags) so
+// that a reset can restore it, carries the item's drop parameters, and offers the drop
+// resolution, the ground and point searches, the reset and the depth rules.
+//
+// InteractedWith is the only virtual operation: subclasses replace the drop resolution, and
+// every other operation here always runs this class's own rule.
+class Interactable : public stage::Behaviour {
+public:
+    // The colliders of the placing areas this item may be dropped into, compared by identity.
+    std::vector<stage::Ref<stage::Collider2D>> arrayOfAreasToCollideWith;
+    // The item mover picks the item up only while this is true.
+    bool isAllowToDrag = true;
+    // A drop that finds neither an area nor ground at the item looks straight down; when
+    // false the item falls to the nearest ground below.
+    bool isCheckDownwards = true;
+    // While true, a pick-up replays the first clip of the item's animator.
+    bool isAllowToChangeAnimation = true;
+    // Played after a drop into an area (on the item, or on the area's animator).
+    std::shared_ptr<stage::AnimationClip> animationToTrigger;
+    // Kept for scene files; nothing reads it.
+    bool isAllowToResetAnimationOnTouch = true;
+    // Played once on the effect channel at pick-up.
+    std::shared_ptr<stage::AudioClip> tappingSound;
+    // Loops on the loop channel while an item with hasParticle is dragged.
+    std::shared_ptr<stage::AudioClip> loopingSound;
+    // The item's own placement sounds, used when the receiving area has none.
+    std::vector<std::shared_ptr<stage::AudioClip>> arrayOfObjectPlacedSounds;
+    // The item owns a looping audio source (made on start) for its own placement sounds.
+    bool isLoopType = false;
+    // Volume (0 to 1) of the item's own audio source.
+    float ClipVolume = 0.5f;
+    // The item's own audio source, or none.
+    stage::Ref<stage::AudioSource> myAudioSource;
+    // Local scale and local position taken on creation.
+    stage::Vec3 originalScale{1, 1, 1};
+    stage::Vec3 originalPosition{};
+    // Local rotation taken on start, degrees about z.
+    float originalRotation = 0;
+    // The probe at the item looks for ground only and ignores placing areas.
+    bool DetectOnlyGroundWithinSomething = false;
+    // The downward probe looks for ground only and ignores placing areas.
+    bool DetectOnlyGroundWithinNothing = false;
+    // While dragged, the item's particle systems play and loopingSound loops.
+    bool hasParticle = false;
+    // True while the item stands on the ground (scene-supplied start value).
+    bool isOnGround = false;
+    // The placing area the last successful drop put the item into, or none.
+    stage::Ref<stage::SceneObject> lastInteractedWithObject;
+
+    // ---- Lifecycle
+    // Takes originalScale / originalPosition and the init flags; moves the object to the
+    // physics layer "InteractableObject".
+    void onCreate() override;
+    // Takes initParent, originalRotation, the half screen height, initSortingOrder, the
+    // probe width, the own looping audio source, and the world depth when on the ground.
+    // A subclass's onStart calls this one.
+    void onStart() override;
+
+    // ---- Drop resolution
+    // Decides where a released item ends up: a listed placing area (on its nearest free
+    // point in a 0.25 s flight, or anywhere inside one without points), the ground where it
+    // is or below it (a 0.5 s fall), or back at its initial place.
+    virtual void InteractedWith();
+    // Index into the area arrayOfAreasToCollideWith[Index]'s arrayOfPoints of the point this
+    // item should take: the nearest free one, the item's own current point first, -1 when
+    // every point is occupied, the area has no points, or Index names no area.
+    int FindNearestAvailableChildPointInArea(int Index);
+    // Settles the item on the ground. With onGround, takes ground touching a circle of radius
+    // 0.1 world units at the item; otherwise (or when none touches) falls in 0.5 s to the
+    // nearest ground below. With no ground below the item is left where it is.
+    void DetectNearestGround(bool onGround);
+    // Returns the item to its initial parent, place, scale, rotation, depth and flags.
+    void ResetMe();
+
+    // ---- Touch events
+    // Raises OnTouchDown (the item was lifted) / OnTouchEnded (the item was released).
+    void StartAction();
+    void EndAction();
+    stage::Event<>::Token subscribeOnTouchDown(std::function<void()> listener) { return OnTouchDown.subscribe(std::move(listener)); }
+    void unsubscribeOnTouchDown(stage::Event<>::Token t) { OnTouchDown.unsubscribe(t); }
+    stage::Event<>::Token subscribeOnTouchEnded(std::function<void()> listener) { return OnTouchEnded.subscribe(std::move(listener)); }
+    void unsubscribeOnTouchEnded(stage::Event<>::Token t) { OnTouchEnded.unsubscribe(t); }
+
+    // ---- Sounds
+    // Plays a random clip of the receiving area's PODSounds (once on the effect channel, or
+    // looping on mySource when isLoop); without area sounds, one of the item's own.
+    void PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr<stage::AudioClip>>& PODSounds, bool isLoop,
+                                     stage::AudioSource* mySource);
+    // Plays a random own placement sound on myAudioSource from the beginning.
+    void PlayLoopSound();
+    // Stops myAudioSource and clears its clip, when there is one.
+    void StopLoopSound();
+
+    // ---- Depth
+    // Shifts every sprite, canvas and particle renderer of the item so that its lowest
+    // sprite gets order l, all on the sorting layer sortingOrderLayer.
+    void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);
+    // The lower the item stands on the screen, the further in front: order
+    // |trunc(half screen height px) - trunc(y * 10)| (+ a neighbouring character's highest
+    // order) on "Default_Layer"; then the scene-wide sort when on the ground.
+    void ChangeMySortingOrderAccordingToWorld();
+    // Largest / smallest sorting order among the item's sprite renderers, inactive objects
+    // included; 0 when it has none.
+    int GetHighestSortingOrder();
+    int GetLowesetSortingOrder();
+
+    // Probe width (world units) and half screen height (pixels) taken on start.
+    float probeWidth() const { return boundsArea; }
+    float halfScreenHeight() const { return screenHeightFromCenter; }
+
+    template <class B> static void describe(B& b);
+
+protected:
+    // Parent on start (its scene object), none for an item at the top of the hierarchy.
+    stage::Ref<stage::SceneObject> initParent;
+    int initSortingOrder = 0;
+    bool initAllowToDrag = true;
+    bool initIsOnGround = false;
+    // The sorting layer a reset gives back to the item's sprites.
+    std::string initSortingLayer = "Default";
+
+private:
+    // Steps of the base drop; each returns true when it settled the item.
+    bool probeAtItem(bool& groundFound);
+    bool lookDown(bool& groundFound, bool& resetDone);
+    void placeInAreaWithoutPoints(PlacingObjectData& P, bool foundBelow);
+    void placeOnPoint(PlacingObjectData& P, int i, bool foundBelow);
+    void pointCompletion(PlacingObjectData& P, int i);
+    void setSpriteLayers(const std::string& layer);
+    void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
+
+    float boundsArea = 0.25f;
+    float screenHeightFromCenter = 0;
+    OnTocuhStart OnTouchDown;
+    OnTocuhEnded OnTouchEnded;
+    // Depth of ResetMe's re-drop from a full area; a second nested reset stays put.
+    int resetRedropDepth_ = 0;
+};
