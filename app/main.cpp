@@ -1,6 +1,9 @@
-#include <cstdio>
+#include "app/game_runner.h"
+#include "app/options.h"
 
-int main() {
-    std::puts("playhouse");
-    return 0;
+int main(int argc, char** argv) {
+    int code = 0;
+    auto options = playhouse::parseOptions(argc, argv, code);
+    if (!options) return code;
+    return playhouse::runGame(*options);
 }

@@ -78,6 +78,10 @@ public:
     // Runs the onStart calls that are due (also used right after a load in tests).
     void runStarts();
     void queueStart(Component* c);
+    // Lets every system add what it records to a state dump.
+    void dumpSystems(nlohmann::json& out) const {
+        for (const auto& s : systems_) s->dump(out);
+    }
 
     // Set by quit requests; the main loop ends.
     bool quitRequested = false;

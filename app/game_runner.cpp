@@ -1,0 +1,105 @@
+#include "app/game_runner.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/engine_setup.h"
+#include "app/replay.h"
+#include "engine/content/scene_loader.h"
+#include "engine/content/state_dump.h"
+#include "engine/device/atomic_file.h"
+#include "engine/device/install.h"
+#include "engine/runtime.h"
+
+namespace playhouse {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string writeDump(stage::Runtime& rt, const std::string& file) {
+    std::string text = stage::dumpState(rt).dump(1) + "\n";
+    if (auto err = stage::writeFileAtomically(file, text)) return "cannot write the dump " + file + ": " + *err;
+    return "";
+}
+
+void report(const stage::ContentError& e) { std::fprintf(stderr, "playhouse: %s\n", e.text().c_str()); }
+
+int runHeadless(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
+    ReplayHooks hooks = engine.replayHooks();
+    hooks.dump = [&rt](const std::string& f) { return writeDump(rt, f); };
+    int code = 0;
+    if (!o.replay.empty()) {
+        std::optional<stage::ContentError> err;
+        auto replay = Replay::load(o.replay, err);
+        if (!replay) { report(*err); return 2; }
+        double dt = replay->dt.value_or(o.dt);
+        if (auto e = replay->run(rt, hooks, dt)) { report(*e); code = 1; }
+        if (o.frames > 0)
+            for (int i = 0; i < o.frames; ++i) rt.frame(static_cast<float>(dt));
+    } else {
+        int n = o.frames >= 0 ? o.frames : 60;
+        for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(o.dt));
+    }
+    if (const auto& e = rt.scenes().lastLoadError()) { report(*e); code = 1; }
+    if (!o.screenshot.empty()) {
+        std::string e = hooks.screenshot ? hooks.screenshot(o.screenshot) : "this run draws nothing";
+        if (!e.empty()) { std::fprintf(stderr, "playhouse: %s\n", e.c_str()); code = 1; }
+    }
+    if (!o.dump.empty()) {
+        std::string e = writeDump(rt, o.dump);
+        if (!e.empty()) { std::fprintf(stderr, "playhouse: %s\n", e.c_str()); code = 1; }
+    }
+    return code;
+}
+
+int runWindow(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
+    ReplayHooks hooks = engine.replayHooks();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!rt.quitRequested) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A long stall (a dragged window) must not throw items across the room.
+        double dt = std::clamp((now - last) / freq, 0.0, 0.1);
+        last = now;
+        rt.frame(static_cast<float>(dt));
+        // --screenshot in a window: a picture once the first scene has settled, play goes on.
+        if (!o.screenshot.empty() && rt.clock.frameCount == 60 && hooks.screenshot) {
+            std::string e = hooks.screenshot(o.screenshot);
+            if (!e.empty()) std::fprintf(stderr, "playhouse: %s\n", e.c_str());
+        }
+        // The renderer presents with vsync when it can; this keeps an idle loop gentle otherwise.
+        double spent = (SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
+    }
+    return 0;
+}
+
+} // namespace
+
+int runGame(const Options& o) {
+    if (o.headless) {
+        // The same engine with the offscreen video driver, the software renderer and no sound.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    stage::Runtime rt;
+    rt.random.seed(o.seed);
+    rt.log.echo = o.verbose || !o.headless;
+
+    std::optional<stage::ContentError> err;
+    auto engine = setUpEngine(rt, o, err);
+    if (!engine) { report(*err); return 2; }
+
+    std::string first = o.scene.empty() ? rt.project.firstScene : o.scene;
+    if (first.empty()) { std::fprintf(stderr, "playhouse: the project names no first scene; use --scene\n"); return 2; }
+    if (auto e = rt.scenes().loadNow(first)) { report(*e); return 1; }
+    return o.headless ? runHeadless(rt, *engine, o) : runWindow(rt, *engine, o);
+}
+
+} // namespace playhouse

@@ -1,0 +1,184 @@
+#include "app/replay.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/content/registry.h"
+#include "engine/content/scene_loader.h"
+#include "engine/runtime.h"
+
+namespace playhouse {
+
+using nlohmann::json;
+using stage::ContentError;
+using stage::Vec2;
+
+namespace {
+
+const char* const kStepKinds[] = {"run", "frames", "seconds", "touch", "drag", "back", "click", "call",
+                                  "network", "screenshot", "dump", "log", "timeScale"};
+
+std::string stepKind(const json& s) {
+    for (const char* k : kStepKinds)
+        if (s.contains(k)) return k;
+    return "";
+}
+
+std::string checkPoint(const json& s) {
+    if (s.contains("screen") == s.contains("world")) return "give either \"screen\": [x, y] or \"world\": [x, y]";
+    const json& p = s.contains("screen") ? s["screen"] : s["world"];
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return "a point is [x, y]";
+    return "";
+}
+
+std::string checkStep(const json& s) {
+    if (!s.is_object()) return "a step is an object";
+    std::string kind = stepKind(s);
+    if (kind.empty()) return "unknown step (known: run, frames, seconds, touch, drag, back, click, call, network, screenshot, dump, log, timeScale)";
+    if (kind == "frames" && !(s["frames"].is_number_integer() && s["frames"].get<int>() >= 0)) return "frames is a count";
+    if (kind == "seconds" && !(s["seconds"].is_number() && s["seconds"].get<double>() >= 0)) return "seconds is a number";
+    if (kind == "run") {
+        const json& r = s["run"];
+        if (!r.is_object() || (!r.contains("frames") && !r.contains("seconds"))) return "run is {\"frames\": n} or {\"seconds\": s}";
+    }
+    if (kind == "touch") {
+        const json& t = s["touch"];
+        if (!t.is_string() || (t != "down" && t != "move" && t != "up")) return "touch is \"down\", \"move\" or \"up\"";
+        return checkPoint(s);
+    }
+    if (kind == "drag") {
+        const json& d = s["drag"];
+        if (!d.is_object() || !d.contains("from") || !d.contains("to")) return "drag is {\"from\": point, \"to\": point, \"seconds\": s}";
+        if (auto e = checkPoint(d["from"]); !e.empty()) return "from: " + e;
+        if (auto e = checkPoint(d["to"]); !e.empty()) return "to: " + e;
+        if (d.contains("seconds") && !d["seconds"].is_number()) return "seconds is a number";
+    }
+    if (kind == "click" && !s["click"].is_string()) return "click is the path of a button's object";
+    if (kind == "call" && (!s["call"].is_string() || !s.contains("operation") || !s["operation"].is_string()))
+        return "call is {\"call\": \"object path\", \"operation\": \"Name\", \"arg\": optional}";
+    if (kind == "network" && !s["network"].is_boolean()) return "network is true or false";
+    if ((kind == "screenshot" || kind == "dump" || kind == "log") && !s[kind].is_string()) return kind + " is a text";
+    if (kind == "timeScale" && !s["timeScale"].is_number()) return "timeScale is a number";
+    return "";
+}
+
+Vec2 pointOf(const json& s, const ReplayHooks& h) {
+    const json& p = s.contains("screen") ? s["screen"] : s["world"];
+    Vec2 v{p[0].get<float>(), p[1].get<float>()};
+    if (s.contains("world")) return h.worldToScreen ? h.worldToScreen(v) : v;
+    return v;
+}
+
+stage::SceneObject* findByPath(stage::Runtime& rt, const std::string& path) {
+    std::vector<stage::SceneObject*> all;
+    rt.scenes().collectAll(all);
+    for (auto* o : all)
+        if (o->alive() && o->transform().path() == path) return o;
+    return nullptr;
+}
+
+int framesFor(double seconds, double dt) { return static_cast<int>(std::llround(seconds / dt)); }
+
+} // namespace
+
+std::optional<Replay> Replay::parse(const json& j, const std::string& file, std::optional<ContentError>& error) {
+    if (!j.is_object() || !j.contains("steps") || !j["steps"].is_array()) {
+        error = ContentError{file, "/steps", "a replay is {\"steps\": [...]}"};
+        return std::nullopt;
+    }
+    Replay r;
+    r.file = file;
+    if (j.contains("dt")) {
+        if (!j["dt"].is_number() || j["dt"].get<double>() <= 0) {
+            error = ContentError{file, "/dt", "dt is a positive number of seconds"};
+            return std::nullopt;
+        }
+        r.dt = j["dt"].get<double>();
+    }
+    for (std::size_t i = 0; i < j["steps"].size(); ++i) {
+        const json& s = j["steps"][i];
+        if (auto e = checkStep(s); !e.empty()) {
+            error = ContentError{file, "/steps/" + std::to_string(i), e};
+            return std::nullopt;
+        }
+        r.steps.push_back(s);
+    }
+    return r;
+}
+
+std::optional<Replay> Replay::load(const std::string& file, std::optional<ContentError>& error) {
+    auto j = stage::readJsonFile(file, error);
+    if (!j) return std::nullopt;
+    return parse(*j, file, error);
+}
+
+std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h, double dt) const {
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) rt.frame(static_cast<float>(dt));
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const json& s = steps[i];
+        std::string where = "/steps/" + std::to_string(i);
+        auto fail = [&](const std::string& m) { return ContentError{file, where, m}; };
+        std::string kind = stepKind(s);
+        if (kind == "frames") frames(s["frames"].get<int>());
+        else if (kind == "seconds") frames(framesFor(s["seconds"].get<double>(), dt));
+        else if (kind == "run") {
+            const json& r = s["run"];
+            frames(r.contains("frames") ? r["frames"].get<int>() : framesFor(r["seconds"].get<double>(), dt));
+        } else if (kind == "touch") {
+            if (!h.touchDown) return fail("this run has no input");
+            Vec2 p = pointOf(s, h);
+            std::string t = s["touch"];
+            if (t == "down") h.touchDown(p);
+            else if (t == "move") h.touchMove(p);
+            else h.touchUp(p);
+            frames(1);
+        } else if (kind == "drag") {
+            if (!h.touchDown) return fail("this run has no input");
+            const json& d = s["drag"];
+            Vec2 from = pointOf(d["from"], h), to = pointOf(d["to"], h);
+            int n = std::max(1, framesFor(d.value("seconds", 0.5), dt));
+            h.touchDown(from);
+            frames(1);
+            for (int k = 1; k <= n; ++k) {
+                float t = static_cast<float>(k) / n;
+                h.touchMove(from + (to - from) * t);
+                frames(1);
+            }
+            h.touchUp(to);
+            frames(1);
+        } else if (kind == "back") {
+            if (!h.back) return fail("this run has no input");
+            h.back();
+            frames(1);
+        } else if (kind == "click") {
+            if (!h.click) return fail("this run has no UI");
+            if (auto e = h.click(s["click"].get<std::string>()); !e.empty()) return fail(e);
+            frames(1);
+        } else if (kind == "call") {
+            std::string path = s["call"];
+            stage::SceneObject* o = findByPath(rt, path);
+            if (!o) return fail("no object at '" + path + "'");
+            const json* arg = s.contains("arg") ? &s["arg"] : nullptr;
+            if (stage::callOperationOnObject(*o, s["operation"].get<std::string>(), arg) == 0)
+                return fail("'" + path + "' has no operation '" + s["operation"].get<std::string>() + "'");
+        } else if (kind == "network") {
+            if (h.network) h.network(s["network"].get<bool>());
+        } else if (kind == "timeScale") {
+            rt.clock.timeScale = s["timeScale"].get<float>();
+        } else if (kind == "log") {
+            rt.log.write(s["log"].get<std::string>());
+        } else if (kind == "screenshot") {
+            if (!h.screenshot) return fail("this run draws nothing");
+            if (auto e = h.screenshot(s["screenshot"].get<std::string>()); !e.empty()) return fail(e);
+        } else if (kind == "dump") {
+            if (h.dump)
+                if (auto e = h.dump(s["dump"].get<std::string>()); !e.empty()) return fail(e);
+        }
+        if (rt.quitRequested) break;
+    }
+    return std::nullopt;
+}
+
+} // namespace playhouse
