@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/wait.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the real program with arguments (no shell), capturing stderr into a file.
+int runProgram(const std::vector<std::string>& args, const fs::path& errFile) {
+    std::vector<char*> argv;
+    std::string bin = PLAYHOUSE_BINARY;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Program : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("playhouse-program-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(Program, SameReplayGivesTheSameDumpByteForByte) {
+    std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/sample.json";
+    for (const char* name : {"a.json", "b.json"})
+        ASSERT_EQ(runProgram({"--headless", "--scene", "Sample", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt"), 0)
+            << slurp(dir / "err.txt");
+    std::string a = slurp(dir / "a.json"), b = slurp(dir / "b.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    auto j = nlohmann::json::parse(a);
+    EXPECT_EQ(j["scene"], "Sample");
+    EXPECT_EQ(j["store"]["SampleCount"], 2);
+    EXPECT_EQ(j["log"].back(), "Sample counter is 2");
+    EXPECT_EQ(j["objects"][1]["components"][0]["fields"]["count"], 2);
+}
+
+TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {
+    fs::path scene = dir / "broken.json";
+    std::ofstream(scene) << R"({"objects": [{"name": "A", "components": [{"type": "SampleCounter", "spinSpeed": "fast"}]}]})";
+    EXPECT_EQ(runProgram({"--headless", "--scene", scene.string(), "--frames", "1"}, dir / "err.txt"), 1);
+    std::string err = slurp(dir / "err.txt");
+    EXPECT_NE(err.find(scene.string() + ": /objects/0/components/0/spinSpeed: expected a number"), std::string::npos) << err;
+}
+
+TEST_F(Program, BrokenReplayNamesTheStep) {
+    fs::path replay = dir / "r.json";
+    std::ofstream(replay) << R"({"steps": [{"frames": 1}, {"tuoch": "down"}]})";
+    EXPECT_EQ(runProgram({"--headless", "--scene", "Sample", "--replay", replay.string()}, dir / "err.txt"), 2);
+    EXPECT_NE(slurp(dir / "err.txt").find(replay.string() + ": /steps/1: unknown step"), std::string::npos);
+}
+
+TEST_F(Program, StoreSurvivesRunsInTheDataFolder) {
+    std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/sample.json";
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(runProgram({"--headless", "--scene", "Sample", "--replay", replay, "--data-dir", (dir / "data").string(),
+                              "--dump", (dir / "d.json").string()}, dir / "err.txt"), 0);
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir / "d.json"))["store"]["SampleCount"], 4);
+}
+
+} // namespace
