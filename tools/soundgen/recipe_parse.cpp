@@ -1,8 +1,10 @@
 #include "tools/soundgen/recipe_parse.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -81,45 +83,40 @@ std::string readString(const json& v, const std::string& path) {
     return v.get<std::string>();
 }
 
-// A JSON object being read: hands out its members by key and, at the end, rejects
-// any key nobody asked for, so that a misspelt key is an error instead of a default.
+// A JSON object being read, with the keys it may have. Any other key is rejected
+// before its members are read, so that a misspelt key is reported as itself rather
+// than as a missing value or silently replaced by a default.
 class ObjectReader {
 public:
-    ObjectReader(const json& value, std::string path) : value_(value), path_(std::move(path)) {
+    ObjectReader(const json& value, std::string path, std::initializer_list<std::string_view> keys)
+        : value_(value), path_(std::move(path)), keys_(keys) {
         if (!value_.is_object()) throw DataError{path_, "expected an object, got " + typeName(value_)};
-    }
-
-    const json* find(std::string_view key) {
-        known_.emplace_back(key);
-        const auto it = value_.find(key);
-        return it == value_.end() ? nullptr : &*it;
-    }
-
-    const json& require(std::string_view key) {
-        const json* v = find(key);
-        if (!v) throw DataError{childPath(path_, key), "missing"};
-        return *v;
-    }
-
-    std::string pathOf(std::string_view key) const { return childPath(path_, key); }
-    const std::string& path() const { return path_; }
-    bool has(std::string_view key) const { return value_.contains(key); }
-
-    void finish() const {
         for (const auto& item : value_.items()) {
-            bool isKnown = false;
-            for (const auto& k : known_) isKnown = isKnown || k == item.key();
-            if (isKnown) continue;
+            if (std::find(keys_.begin(), keys_.end(), item.key()) != keys_.end()) continue;
             std::string list;
-            for (const auto& k : known_) list += (list.empty() ? "" : ", ") + k;
+            for (const auto& k : keys_) list += (list.empty() ? "" : ", ") + std::string(k);
             throw DataError{pathOf(item.key()), "unknown key (expected one of: " + list + ")"};
         }
     }
 
+    const json* find(std::string_view key) const {
+        const auto it = value_.find(key);
+        return it == value_.end() ? nullptr : &*it;
+    }
+
+    const json& require(std::string_view key) const {
+        const json* v = find(key);
+        if (!v) throw DataError{pathOf(key), "missing"};
+        return *v;
+    }
+
+    std::string pathOf(std::string_view key) const { return childPath(path_, key); }
+    bool has(std::string_view key) const { return value_.contains(key); }
+
 private:
     const json& value_;
     std::string path_;
-    std::vector<std::string> known_;
+    std::vector<std::string_view> keys_;
 };
 
 Curve readCurve(const json& v, const std::string& path) {
@@ -137,12 +134,11 @@ Sweep readSweep(const json& v, const std::string& path, double lo, double hi) {
         return s;
     }
     if (!v.is_object()) throw DataError{path, "expected a number or {\"from\", \"to\"}, got " + typeName(v)};
-    ObjectReader o(v, path);
+    ObjectReader o(v, path, {"from", "to", "time", "curve"});
     s.from = readNumber(o.require("from"), o.pathOf("from"), lo, hi);
     s.to = readNumber(o.require("to"), o.pathOf("to"), lo, hi);
     if (const json* t = o.find("time")) s.time = readNumber(*t, o.pathOf("time"), 0.001, 60.0);
     if (const json* c = o.find("curve")) s.curve = readCurve(*c, o.pathOf("curve"));
-    o.finish();
     return s;
 }
 
@@ -157,7 +153,10 @@ Wave readWave(const json& v, const std::string& path) {
 }
 
 Envelope readEnvelope(const json& v, const std::string& path) {
-    ObjectReader o(v, path);
+    // Only an adsr envelope sustains; an unknown type is reported as such below.
+    const bool decayType = v.is_object() && v.contains("type") && v["type"] == "decay";
+    ObjectReader o(v, path, decayType ? std::initializer_list<std::string_view>{"type", "attack", "decay", "release"}
+                                      : std::initializer_list<std::string_view>{"type", "attack", "decay", "sustain", "release"});
     const std::string type = readString(o.require("type"), o.pathOf("type"));
     Envelope e;
     if (type == "adsr") {
@@ -177,19 +176,17 @@ Envelope readEnvelope(const json& v, const std::string& path) {
         if (const json* d = o.find("decay")) e.decay = readNumber(*d, o.pathOf("decay"), 0.005, 60.0);
     }
     if (const json* r = o.find("release")) e.release = readNumber(*r, o.pathOf("release"), 0.005, 10.0);
-    o.finish();
     return e;
 }
 
 Filter readFilter(const json& v, const std::string& path) {
-    ObjectReader o(v, path);
+    ObjectReader o(v, path, {"type", "cutoff"});
     Filter f;
     const std::string type = readString(o.require("type"), o.pathOf("type"));
     if (type == "lowpass") f.kind = FilterKind::LowPass;
     else if (type == "highpass") f.kind = FilterKind::HighPass;
     else throw DataError{o.pathOf("type"), "unknown filter '" + type + "' (expected lowpass or highpass)"};
     f.cutoff = readSweep(o.require("cutoff"), o.pathOf("cutoff"), 10.0, 20000.0);
-    o.finish();
     return f;
 }
 
@@ -204,7 +201,8 @@ std::vector<Filter> readFilters(const json& v, const std::string& path) {
 }
 
 Repeat readRepeat(const json& v, const std::string& path, bool hasNotes) {
-    ObjectReader o(v, path);
+    ObjectReader o(v, path,
+                   {"count", "interval", "interval_step", "jitter", "pitch_step", "pitch_jitter", "volume_step"});
     Repeat r;
     r.count = readInteger(o.require("count"), o.pathOf("count"), 1, 1000);
     if (hasNotes) {
@@ -217,7 +215,6 @@ Repeat readRepeat(const json& v, const std::string& path, bool hasNotes) {
     if (const json* x = o.find("pitch_step")) r.pitchStep = readNumber(*x, o.pathOf("pitch_step"), -24.0, 24.0);
     if (const json* x = o.find("pitch_jitter")) r.pitchJitter = readNumber(*x, o.pathOf("pitch_jitter"), 0.0, 12.0);
     if (const json* x = o.find("volume_step")) r.volumeStep = readNumber(*x, o.pathOf("volume_step"), 0.0, 1.5);
-    o.finish();
     return r;
 }
 
@@ -250,21 +247,19 @@ Note readNote(const json& v, const std::string& path) {
         if (v.size() == 3) n.volume = readNumber(v[2], childPath(path, 2), 0.0, 1.0);
         return n;
     }
-    ObjectReader o(v, path);
+    ObjectReader o(v, path, {"pitch", "beats", "volume"});
     n.pitchesHz = readPitches(o.require("pitch"), o.pathOf("pitch"));
     n.beats = readNumber(o.require("beats"), o.pathOf("beats"), 0.0625, 64.0);
     if (const json* x = o.find("volume")) n.volume = readNumber(*x, o.pathOf("volume"), 0.0, 1.0);
-    o.finish();
     return n;
 }
 
 Lfo readLfo(const json& v, const std::string& path, double maxDepth) {
-    ObjectReader o(v, path);
+    ObjectReader o(v, path, {"rate", "depth", "delay"});
     Lfo l;
     l.rate = readNumber(o.require("rate"), o.pathOf("rate"), 0.1, 40.0);
     l.depth = readNumber(o.require("depth"), o.pathOf("depth"), 0.0, maxDepth);
     if (const json* x = o.find("delay")) l.delay = readNumber(*x, o.pathOf("delay"), 0.0, 10.0);
-    o.finish();
     return l;
 }
 
@@ -273,7 +268,9 @@ void forbid(const ObjectReader& o, std::string_view key, const std::string& reas
 }
 
 Layer readLayer(const json& v, const std::string& path, const Recipe& recipe, double recipeTempo) {
-    ObjectReader o(v, path);
+    ObjectReader o(v, path,
+                   {"wave", "frequency", "harmonics", "notes", "tempo", "envelope", "volume", "start", "length",
+                    "filter", "repeat", "vibrato", "tremolo", "continuous"});
     Layer l;
     l.tempo = recipeTempo;
     l.wave = readWave(o.require("wave"), o.pathOf("wave"));
@@ -329,12 +326,11 @@ Layer readLayer(const json& v, const std::string& path, const Recipe& recipe, do
     }
     if (const json* x = o.find("vibrato")) l.vibrato = readLfo(*x, o.pathOf("vibrato"), 12.0);
     if (const json* x = o.find("tremolo")) l.tremolo = readLfo(*x, o.pathOf("tremolo"), 1.0);
-    o.finish();
     return l;
 }
 
 Recipe readRecipe(const json& doc) {
-    ObjectReader o(doc, "");
+    ObjectReader o(doc, "", {"description", "duration", "loop", "tempo", "seed", "peak_db", "layers"});
     Recipe r;
     if (const json* d = o.find("description")) readString(*d, o.pathOf("description"));
     r.duration = readNumber(o.require("duration"), o.pathOf("duration"), 0.02, 60.0);
@@ -351,7 +347,6 @@ Recipe readRecipe(const json& doc) {
     if (layers.empty()) throw DataError{o.pathOf("layers"), "needs at least one layer"};
     for (std::size_t i = 0; i < layers.size(); ++i)
         r.layers.push_back(readLayer(layers[i], childPath(o.pathOf("layers"), i), r, tempo));
-    o.finish();
     return r;
 }
 
