@@ -247,6 +247,8 @@ TEST_F(SoundgenCommandLine, BadUsage) {
     EXPECT_EQ(run({}), 2);
     EXPECT_EQ(run({"a.json"}), 2);                             // neither -o nor --check
     EXPECT_EQ(run({"a.json", "b.json", "-o", "x.wav"}), 2);    // one output, two recipes
+    EXPECT_EQ(run({"a.json", "-o"}), 2);
+    EXPECT_NE(err_.str().find("-o needs the output file"), std::string::npos);
     EXPECT_EQ(run({"--loud", "a.json", "-o", "x.wav"}), 2);
     EXPECT_NE(err_.str().find("unknown option '--loud'"), std::string::npos);
 }

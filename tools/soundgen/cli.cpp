@@ -40,7 +40,11 @@ int runSoundgen(const std::vector<std::string>& args, std::ostream& out, std::os
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--check") {
             check = true;
-        } else if (args[i] == "-o" && i + 1 < args.size()) {
+        } else if (args[i] == "-o") {
+            if (i + 1 == args.size()) {
+                err << "soundgen: -o needs the output file\n" << kUsage;
+                return 2;
+            }
             output = args[++i];
         } else if (!args[i].empty() && args[i][0] == '-') {
             err << "soundgen: unknown option '" << args[i] << "'\n" << kUsage;
