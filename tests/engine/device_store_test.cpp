@@ -37,7 +37,7 @@ TEST(PersistentStore, AwkwardKeysSurviveReopening) {
         auto opened = PersistentStore::open(file, log);
         ASSERT_FALSE(opened.error) << *opened.error;
         EXPECT_EQ(opened.store.get("anything"), 0);
-        for (const auto& [key, value] : values) opened.store.set(key, value - 5);
+        for (const auto& [key, value] : values) opened.store.set(key, value ^ 1);  // an earlier, different value
         for (const auto& [key, value] : values) opened.store.set(key, value);
         opened.store.set("gone", 3);
         EXPECT_TRUE(opened.store.deleteKey("gone"));
