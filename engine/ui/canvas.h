@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace stage {
+
+enum class CanvasRenderMode {
+    ScreenSpace,  // over the whole screen, drawn after the world
+    WorldSpace,   // a rectangle in the world, sorted with the sprites
+};
+
+// The root of a UI tree. Its UiRect children are laid out in canvas units.
+//
+// Screen space: the canvas covers the screen. One canvas unit is one pixel of the
+// project's reference resolution (1920x1080) scaled to the screen: the scale follows the
+// screen's width at a `match` of 0, its height at 1, and a blend of both in between
+// (0.5 by default, so that phones from 4:3 to 20:9 keep the UI's proportions). Screen
+// canvases are drawn by sortingOrder, then by creation, after the world.
+//
+// World space: the canvas's own UiRect gives its size and pivot in canvas units, and the
+// object's transform maps canvas units into the world (a scale of 0.01 makes 100 units one
+// world unit). It is drawn in the world's sort by sortingLayerName and sortingOrder,
+// axis-aligned (the transform's rotation is not applied).
+//
+// A canvas under another canvas is laid out and drawn as part of its parent.
+class Canvas : public Component {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    float match = 0.5f;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    // Canvas units to pixels from the last layout pass (screen space), 1 before it.
+    float scaleFactor() const { return scaleFactor_; }
+    // A canvas with no enabled canvas above it.
+    bool isRootCanvas() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    template <class B> static void describe(B& b);
+
+private:
+    friend class CanvasLayout;
+    float scaleFactor_ = 1;
+};
+
+} // namespace stage
