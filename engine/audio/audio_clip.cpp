@@ -1,0 +1,68 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/audio/ogg_length.h"
+
+namespace stage {
+
+namespace {
+
+std::string readWav(const std::filesystem::path& file, AudioClip& clip) {
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes))
+        return std::string("not a readable WAV file (") + SDL_GetError() + ")";
+    SDL_FreeWAV(buffer);
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (spec.freq <= 0 || frameBytes <= 0) return "a WAV file with no sample rate or channels";
+    clip.sampleRate = spec.freq;
+    clip.channels = spec.channels;
+    clip.frames = bytes / frameBytes;
+    return "";
+}
+
+std::string readOgg(const std::vector<unsigned char>& bytes, AudioClip& clip) {
+    OggInfo info;
+    if (auto e = readOggInfo(bytes, info); !e.empty()) return e;
+    clip.sampleRate = info.sampleRate;
+    clip.channels = info.channels;
+    clip.frames = info.frames;
+    return "";
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> readAudioClip(const std::filesystem::path& file, std::string_view relative,
+                                         std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = std::string(relative) + ": cannot read the file";
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->file = file;
+    clip->name = file.stem().string();
+    std::string fault;
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+        fault = readWav(file, *clip);
+    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        fault = readOgg(bytes, *clip);
+    else
+        fault = "not a WAV or OGG file";
+    if (!fault.empty()) {
+        error = std::string(relative) + ": " + fault;
+        return nullptr;
+    }
+    clip->length = static_cast<double>(clip->frames) / clip->sampleRate;
+    return clip;
+}
+
+} // namespace stage

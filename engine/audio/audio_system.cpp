@@ -1,0 +1,89 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/content/codecs.h"
+
+namespace stage {
+
+namespace {
+
+float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+} // namespace
+
+Audio::Audio(Runtime& rt, std::unique_ptr<AudioBackend> backend) : rt_(rt), backend_(std::move(backend)) {}
+
+Audio::~Audio() {
+    for (AudioSource* s : sources_) {
+        s->main_ = 0;
+        s->oneShots_.clear();
+    }
+}
+
+void Audio::setListenerVolume(float volume) {
+    listenerVolume_ = clamp01(volume);
+    for (AudioSource* s : sources_) applyVolumes(*s);
+}
+
+VoiceId Audio::start(AudioSource& source, AudioClip& clip, float volume, bool loop, bool oneShot) {
+    volume = clamp01(volume);
+    SoundRecord r;
+    r.time = rt_.clock.unscaledTime;
+    r.frame = rt_.clock.frameCount;
+    r.source = objectPath(&source.object());
+    r.clip = clip.path;
+    r.oneShot = oneShot;
+    r.loop = loop;
+    r.volume = volume;
+    r.listenerVolume = listenerVolume_;
+    sounds_.push_back(std::move(r));
+
+    std::string error;
+    VoiceId v = backend_->start(clip, volume * listenerVolume_, loop, rt_.clock.unscaledTime, error);
+    if (!v && std::find(failedClips_.begin(), failedClips_.end(), clip.path) == failedClips_.end()) {
+        failedClips_.push_back(clip.path);
+        rt_.log.write("Audio: cannot play " + quoteForLog(clip.path) + ": " + error);
+    }
+    return v;
+}
+
+void Audio::setVolume(VoiceId voice, float volume) { backend_->setVolume(voice, clamp01(volume) * listenerVolume_); }
+
+bool Audio::playing(VoiceId voice) const { return voice && backend_->playing(voice, rt_.clock.unscaledTime); }
+
+void Audio::add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void Audio::remove(AudioSource* s) { std::erase(sources_, s); }
+
+void Audio::applyVolumes(AudioSource& s) {
+    s.appliedVolume_ = s.volume;
+    if (s.main_) setVolume(s.main_, s.volume);
+    for (const auto& o : s.oneShots_) setVolume(o.voice, s.volume * o.scale);
+}
+
+void Audio::run(Phase phase, Runtime&) {
+    if (phase != Phase::Draw) return;
+    for (AudioSource* s : sources_)
+        if (s->volume != s->appliedVolume_) applyVolumes(*s);
+}
+
+void Audio::dump(nlohmann::json& out) const {
+    nlohmann::json sounds = nlohmann::json::array();
+    for (const auto& r : sounds_)
+        sounds.push_back({{"time", r.time}, {"frame", r.frame}, {"source", toValidUtf8(r.source)},
+                          {"clip", toValidUtf8(r.clip)}, {"oneShot", r.oneShot}, {"loop", r.loop},
+                          {"volume", r.volume}, {"listenerVolume", r.listenerVolume}});
+    out["sounds"] = std::move(sounds);
+    nlohmann::json playing = nlohmann::json::array();
+    for (AudioSource* s : sources_)
+        if (s->isPlaying()) playing.push_back(toValidUtf8(objectPath(&s->object())));
+    out["audio"] = {{"backend", backend_->name()}, {"listenerVolume", listenerVolume_}, {"playing", playing}};
+}
+
+} // namespace stage

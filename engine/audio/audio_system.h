@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/runtime.h"
+
+namespace stage {
+
+class AudioSource;
+struct AudioClip;
+
+// One sound started, as state dumps and tests see it.
+struct SoundRecord {
+    double time = 0;             // real seconds (Clock::unscaledTime) when it started
+    std::uint64_t frame = 0;     // Clock::frameCount
+    std::string source;          // path of the source's scene object, "Room/Radio"
+    std::string clip;            // content path of the clip
+    bool oneShot = false;
+    bool loop = false;
+    float volume = 1;            // source volume × one-shot scale, 0..1, before the listener volume
+    float listenerVolume = 1;
+};
+
+// The audio of a run: plays audio sources through a backend (SDL_mixer, or the dummy with the
+// same timing), holds the listener's global volume and records every sound started.
+class Audio : public System {
+public:
+    Audio(Runtime& rt, std::unique_ptr<AudioBackend> backend);
+    ~Audio() override;
+
+    const char* backendName() const { return backend_->name(); }
+    AudioBackend& backend() { return *backend_; }
+
+    // The listener's global volume, 0..1 (clamped), applied to every source at once.
+    void setListenerVolume(float volume);
+    float listenerVolume() const { return listenerVolume_; }
+
+    // Every sound started, in order.
+    const std::vector<SoundRecord>& sounds() const { return sounds_; }
+    void clearSounds() { sounds_.clear(); }
+
+    // Used by AudioSource.
+    VoiceId start(AudioSource& source, AudioClip& clip, float volume, bool loop, bool oneShot);
+    void stop(VoiceId voice) { backend_->stop(voice); }
+    void setVolume(VoiceId voice, float volume);
+    bool playing(VoiceId voice) const;
+    void add(AudioSource* s);
+    void remove(AudioSource* s);
+
+    // At Phase::Draw, volume changes of sources reach the sounds they play.
+    void run(Phase phase, Runtime& rt) override;
+    // "sounds": the records; "audio": backend, listener volume, what sounds now.
+    void dump(nlohmann::json& out) const override;
+
+private:
+    void applyVolumes(AudioSource& s);
+    Runtime& rt_;
+    std::unique_ptr<AudioBackend> backend_;
+    float listenerVolume_ = 1;
+    std::vector<SoundRecord> sounds_;
+    std::vector<AudioSource*> sources_;
+    std::vector<std::string> failedClips_;  // reported once each
+};
+
+} // namespace stage

@@ -1,0 +1,37 @@
+#include "engine/audio/dummy_backend.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_clip.h"
+
+namespace stage {
+
+VoiceId DummyAudioBackend::start(AudioClip& clip, float volume, bool loop, double now, std::string&) {
+    // Voices that have finished are dropped here, so the list stays as small as what sounds.
+    std::erase_if(voices_, [now](const Voice& v) { return !v.loop && now >= v.end - v.margin; });
+    const double margin = clip.sampleRate > 0 ? 0.5 / clip.sampleRate : 0;
+    voices_.push_back({++next_, now + clip.length, margin, loop, volume});
+    return next_;
+}
+
+void DummyAudioBackend::stop(VoiceId voice) {
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void DummyAudioBackend::setVolume(VoiceId voice, float volume) {
+    for (auto& v : voices_)
+        if (v.id == voice) v.volume = volume;
+}
+
+const DummyAudioBackend::Voice* DummyAudioBackend::find(VoiceId id) const {
+    for (const auto& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+bool DummyAudioBackend::playing(VoiceId voice, double now) const {
+    const Voice* v = find(voice);
+    return v && (v->loop || now < v->end - v->margin);
+}
+
+} // namespace stage

@@ -1,0 +1,94 @@
+#pragma once
+#include <SDL_events.h>
+
+#include <vector>
+
+#include "engine/input/input_event.h"
+#include "engine/input/touch.h"
+#include "engine/runtime.h"
+#include "engine/scene/event.h"
+
+namespace stage {
+
+// Touches, the pointer and the back key, refreshed at Phase::Input from SDL's events and
+// from scripted input (replays, tests), which take the same path once translated.
+//
+// Positions are pixels from the window's top-left corner, x right and y down, as SDL gives
+// them. The left mouse button acts as a finger while no real touch is down. A touch that
+// begins or ends is reported in that phase for one whole frame: when a finger's next event
+// would overwrite a Began or an Ended in the same frame, it waits for the next frame.
+class Input : public System {
+public:
+    explicit Input(Runtime& rt);
+
+    // Touches down, plus those that ended or were cancelled this frame. With multi-touch
+    // off, at most 1.
+    int touchCount() const;
+    // Touch `index` (< touchCount()), oldest first.
+    const Touch& touch(int index) const;
+
+    // The primary pointer: touch 0 while there is one, else the mouse (pixels).
+    Vec2 pointerPosition() const;
+    bool pointerHeld() const;      // touch 0 is down (began, moved or stationary)
+    bool pointerPressed() const;   // touch 0 began this frame
+    bool pointerReleased() const;  // touch 0 ended or was cancelled this frame
+
+    // The back key (Escape, or Android's back) was pressed this frame.
+    bool backPressed() const { return back_; }
+    // A key went down this frame (no repeats), e.g. a debug view's toggle.
+    bool keyPressed(SDL_Keycode key) const;
+
+    // When off, only the first finger counts: later fingers are ignored until it lifts.
+    bool multiTouchEnabled = true;
+    // Window size in pixels used to place touches when SDL names no window; (0, 0) means
+    // the project's window size.
+    Vec2 screenSize;
+
+    // Scripted input, applied at the next Phase::Input. `finger` tells fingers apart.
+    void injectTouchDown(Vec2 px, int finger = 0);
+    void injectTouchMove(Vec2 px, int finger = 0);
+    void injectTouchUp(Vec2 px, int finger = 0);
+    void injectBack();
+    // An SDL event handled at the next Phase::Input exactly like a polled one.
+    void queueSdlEvent(const SDL_Event& e);
+
+    // Every SDL event, as it is polled or dequeued (window resizes, text, keys ...).
+    Event<const SDL_Event&> sdlEvents;
+
+    void run(Phase phase, Runtime& rt) override;
+    // "input": touches, pointer and the multi-touch switch.
+    void dump(nlohmann::json& out) const override;
+
+private:
+    struct FingerKey {
+        InputEvent::Source source;
+        std::int64_t finger;
+        bool operator==(const FingerKey&) const = default;
+    };
+    struct Live { FingerKey key; Touch touch; };
+
+    void beginFrame();
+    void handleSdl(const SDL_Event& e);
+    void apply(const InputEvent& e);
+    void down(const InputEvent& e, FingerKey key);
+    void end(const InputEvent& e, FingerKey key);
+    void carry(const InputEvent& e, FingerKey key);
+    Live* find(FingerKey key);
+    bool realTouchDown() const;
+    int freeFingerId() const;
+    void inject(InputEvent::Kind kind, Vec2 px, int finger);
+
+    Runtime& rt_;
+    std::vector<Live> live_;
+    std::vector<InputEvent> queued_;       // scripted, for the next frame
+    std::vector<SDL_Event> queuedSdl_;
+    std::vector<InputEvent> pending_;      // this frame's events, in order
+    std::vector<InputEvent> carried_;      // held back to the next frame
+    std::vector<FingerKey> carriedKeys_;   // fingers with an event held back this frame
+    std::vector<FingerKey> ignored_;       // fingers refused while multi-touch is off
+    std::vector<SDL_Keycode> keys_;
+    Vec2 mouse_;
+    bool back_ = false;
+};
+
+} // namespace stage
