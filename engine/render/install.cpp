@@ -1,0 +1,35 @@
+#include "engine/render/install.h"
+
+#include "engine/render/backend.h"
+#include "engine/render/particle_simulator.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace stage {
+
+void installSpriteLoader(Runtime& rt) {
+    if (rt.assets.hasLoader<Sprite>()) return;
+    rt.assets.setLoader<Sprite>([&rt](const std::filesystem::path& file, std::string_view, std::string& error) {
+        return std::static_pointer_cast<Asset>(loadSprite(file, rt.project.pixelsPerUnit, error));
+    });
+}
+
+bool installRender(Runtime& rt, const RenderOptions& options, std::string* error) {
+    installSpriteLoader(rt);
+    if (!rt.system<ParticleSimulator>()) rt.addSystem<ParticleSimulator>();
+    if (rt.system<Renderer>()) return true;
+    Vec2 size = options.windowSize.x > 0 && options.windowSize.y > 0 ? options.windowSize : rt.project.windowSize;
+    std::string err;
+    auto backend = options.headless ? Backend::openHeadless(size, err)
+                                    : Backend::openWindow(options.title, size, options.vsync, err);
+    if (!backend) {
+        rt.log.write("render: " + err + "; nothing will be drawn");
+        if (error) *error = err;
+        return false;
+    }
+    auto& r = rt.addSystem<Renderer>(rt, std::move(backend));
+    r.debugDraw = options.debugDraw;
+    return true;
+}
+
+} // namespace stage

@@ -1,0 +1,209 @@
+#include "engine/render/render_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture_cache.h"
+
+namespace stage {
+
+SDL_Color toSdlColor(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, Runtime& rt)
+    : renderer_(renderer), textures_(textures), rt_(rt) {
+    vertices_.reserve(4096);
+    indices_.reserve(6144);
+}
+
+void RenderContext::setTint(SDL_Texture* tex, Color tint) {
+    SDL_Color c = toSdlColor(tint);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+}
+
+void RenderContext::copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
+                                    const Affine& M, Color tint) {
+    if (src.w <= 0 || src.h <= 0 || x1 <= x0 || y1 <= y0) return;
+    // M = translate * rotate * scale (possibly mirrored): SDL copies an axis-aligned rectangle
+    // rotated about a point, so find the lengths of the local axes on screen, the angle of
+    // the x axis, and whether the map mirrors (screen y points down: an unmirrored map has a
+    // negative determinant).
+    const float sx = std::sqrt(M.a * M.a + M.b * M.b);
+    const float sy = std::sqrt(M.c * M.c + M.d * M.d);
+    if (sx < 1e-6f || sy < 1e-6f) return;
+    const bool mirrored = M.a * M.d - M.b * M.c > 0;
+    const float angle = std::atan2(M.b, M.a) * kRadToDeg;
+    const Vec2 o{M.tx, M.ty};  // the local origin (the pivot) on screen
+
+    float left = o.x + x0 * sx, right = o.x + x1 * sx;
+    float top = mirrored ? o.y + y0 * sy : o.y - y1 * sy;
+    float bottom = mirrored ? o.y + y1 * sy : o.y - y0 * sy;
+    // Whole pixels, edge by edge, so that neighbouring pieces (nine-slice) share edges.
+    left = std::round(left); right = std::round(right); top = std::round(top); bottom = std::round(bottom);
+    if (right <= left || bottom <= top) return;
+
+    // Cull: the rotated rectangle lies within the distance of its farthest corner from o.
+    float reach = std::max(std::abs(left - o.x), std::abs(right - o.x)) + std::max(std::abs(top - o.y), std::abs(bottom - o.y));
+    if (o.x + reach < 0 || o.y + reach < 0 || o.x - reach > view_.screen.x || o.y - reach > view_.screen.y) return;
+
+    SDL_FRect dst{left, top, right - left, bottom - top};
+    SDL_FPoint center{o.x - left, o.y - top};
+    setTint(tex, tint);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    ++drawCalls;
+}
+
+namespace {
+Affine withFlips(const Affine& m, bool flipX, bool flipY) {
+    if (!flipX && !flipY) return m;
+    return m * Affine{flipX ? -1.f : 1.f, 0, 0, flipY ? -1.f : 1.f, 0, 0};
+}
+float axisScale(const Affine& m) {
+    return std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
+}
+} // namespace
+
+void RenderContext::drawSprite(const Sprite& s, const Affine& localToWorld, Color tint, bool flipX, bool flipY) {
+    if (tint.a <= 0) return;
+    Affine m = view_.worldToScreenAffine() * withFlips(localToWorld, flipX, flipY);
+    const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
+    if (!t) return;
+    Rect r = s.localRect(s.size());
+    copyTransformed(t->texture, SDL_Rect{0, 0, t->width, t->height}, r.x, r.y, r.x + r.width, r.y + r.height, m, tint);
+}
+
+void RenderContext::drawSpriteSliced(const Sprite& s, const Affine& localToWorld, Vec2 size, Color tint, bool flipX,
+                                     bool flipY) {
+    if (tint.a <= 0 || size.x <= 0 || size.y <= 0) return;
+    Affine m = view_.worldToScreenAffine() * withFlips(localToWorld, flipX, flipY);
+    const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
+    if (!t) return;
+    SpriteBorder b = s.borderUnits();
+    // Borders that do not fit shrink together, as one would squeeze a panel.
+    if (b.left + b.right > size.x) { float k = size.x / (b.left + b.right); b.left *= k; b.right *= k; }
+    if (b.bottom + b.top > size.y) { float k = size.y / (b.bottom + b.top); b.bottom *= k; b.top *= k; }
+    Rect r = s.localRect(size);
+    const float xs[4] = {r.x, r.x + b.left, r.x + size.x - b.right, r.x + size.x};
+    const float ys[4] = {r.y, r.y + b.bottom, r.y + size.y - b.top, r.y + size.y};
+    // Texture cuts from the top-left; each border keeps its own pixels of the image.
+    const float k = t->scale;
+    const int us[4] = {0, static_cast<int>(std::lround(s.border.left * k)),
+                       t->width - static_cast<int>(std::lround(s.border.right * k)), t->width};
+    const int vs[4] = {0, static_cast<int>(std::lround(s.border.top * k)),
+                       t->height - static_cast<int>(std::lround(s.border.bottom * k)), t->height};
+    for (int row = 0; row < 3; ++row) {      // from the bottom
+        const int vr = 2 - row;              // texture rows from the top
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
+            copyTransformed(t->texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
+        }
+    }
+}
+
+void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint, const Rect& uv) {
+    if (tint.a <= 0 || px.width <= 0 || px.height <= 0 || uv.width <= 0 || uv.height <= 0) return;
+    float scale = std::max(px.width / (s.pixelSize.x * uv.width), px.height / (s.pixelSize.y * uv.height));
+    const auto* t = textures_.get(s, scale);
+    if (!t) return;
+    SDL_Rect src{static_cast<int>(std::lround(uv.x * t->width)), static_cast<int>(std::lround(uv.y * t->height)),
+                 static_cast<int>(std::lround(uv.width * t->width)), static_cast<int>(std::lround(uv.height * t->height))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_FRect dst{px.x, px.y, px.width, px.height};
+    setTint(t->texture, tint);
+    SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
+    ++drawCalls;
+}
+
+void RenderContext::drawSlicedScreen(const Sprite& s, const Rect& px, float pixelsPerArtPixel, Color tint) {
+    if (tint.a <= 0 || px.width <= 0 || px.height <= 0) return;
+    // Screen space is the world map with one unit per pixel and y flipped: reuse the
+    // world path with a matrix that puts local (0, 0) at the rectangle's pivot point.
+    Vec2 pivot{px.x + s.pivot.x * px.width, px.y + (1 - s.pivot.y) * px.height};
+    float unitsPerPixel = 1.f / (pixelsPerArtPixel * s.pixelsPerUnit);
+    Affine m{1 / unitsPerPixel, 0, 0, -1 / unitsPerPixel, pivot.x, pivot.y};
+    const auto* t = textures_.get(s, pixelsPerArtPixel);
+    if (!t) return;
+    Vec2 size{px.width * unitsPerPixel, px.height * unitsPerPixel};
+    SpriteBorder b = s.borderUnits();
+    if (b.left + b.right > size.x) { float k = size.x / (b.left + b.right); b.left *= k; b.right *= k; }
+    if (b.bottom + b.top > size.y) { float k = size.y / (b.bottom + b.top); b.bottom *= k; b.top *= k; }
+    Rect r = s.localRect(size);
+    const float xs[4] = {r.x, r.x + b.left, r.x + size.x - b.right, r.x + size.x};
+    const float ys[4] = {r.y, r.y + b.bottom, r.y + size.y - b.top, r.y + size.y};
+    const float k = t->scale;
+    const int us[4] = {0, static_cast<int>(std::lround(s.border.left * k)),
+                       t->width - static_cast<int>(std::lround(s.border.right * k)), t->width};
+    const int vs[4] = {0, static_cast<int>(std::lround(s.border.top * k)),
+                       t->height - static_cast<int>(std::lround(s.border.bottom * k)), t->height};
+    for (int row = 0; row < 3; ++row) {
+        const int vr = 2 - row;
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
+            copyTransformed(t->texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
+        }
+    }
+}
+
+void RenderContext::drawTextureScreen(SDL_Texture* tex, const Rect& px, Color tint) {
+    if (!tex || tint.a <= 0) return;
+    SDL_FRect dst{px.x, px.y, px.width, px.height};
+    setTint(tex, tint);
+    SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    ++drawCalls;
+}
+
+void RenderContext::fillRectScreen(const Rect& px, Color c) {
+    if (c.a <= 0) return;
+    SDL_Color k = toSdlColor(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    SDL_FRect r{px.x, px.y, px.width, px.height};
+    SDL_RenderFillRectF(renderer_, &r);
+    ++drawCalls;
+}
+
+void RenderContext::outlineRectScreen(const Rect& px, Color c) {
+    SDL_Color k = toSdlColor(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    SDL_FRect r{px.x, px.y, px.width, px.height};
+    SDL_RenderDrawRectF(renderer_, &r);
+    ++drawCalls;
+}
+
+void RenderContext::lineScreen(Vec2 a, Vec2 b, Color c) {
+    SDL_Color k = toSdlColor(c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
+    ++drawCalls;
+}
+
+void RenderContext::polylineWorld(const Vec2* points, int count, bool closed, Color c) {
+    for (int i = 0; i + 1 < count; ++i) lineScreen(view_.worldToScreen(points[i]), view_.worldToScreen(points[i + 1]), c);
+    if (closed && count > 2) lineScreen(view_.worldToScreen(points[count - 1]), view_.worldToScreen(points[0]), c);
+}
+
+void RenderContext::drawGeometry(const Sprite* texture, float artScale) {
+    SDL_Texture* tex = nullptr;
+    if (texture) {
+        if (const auto* t = textures_.get(*texture, artScale)) {
+            tex = t->texture;
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        }
+    }
+    if (!vertices_.empty() && !indices_.empty()) {
+        SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+        ++drawCalls;
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+} // namespace stage

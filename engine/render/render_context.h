@@ -1,0 +1,83 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/render/view.h"
+#include "engine/scene/math.h"
+
+namespace stage {
+
+class Runtime;
+class TextureCache;
+struct Sprite;
+
+// 8-bit colour for SDL from a [0, 1] colour (clamped).
+SDL_Color toSdlColor(Color c);
+
+// What a drawable or screen drawer draws with during a frame: the SDL renderer, the view
+// of the main camera and the texture cache, and drawing helpers in world units (through
+// the view) or in screen pixels (origin at the top-left, y down).
+class RenderContext {
+public:
+    RenderContext(SDL_Renderer* renderer, TextureCache& textures, Runtime& rt);
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    Runtime& runtime() const { return rt_; }
+    TextureCache& textures() const { return textures_; }
+    const View& view() const { return view_; }
+    void setView(const View& v) { view_ = v; }
+    Vec2 screenSize() const { return view_.screen; }
+
+    // World drawing. localToWorld places the sprite's local space (pivot at the origin,
+    // world units); flips mirror it about the pivot. Rotation, scale and mirroring are
+    // drawn exactly; a skew (rotated parent with non-uniform scale) is approximated.
+    void drawSprite(const Sprite& s, const Affine& localToWorld, Color tint, bool flipX = false, bool flipY = false);
+    // A nine-slice sprite of drawn size `size` (world units, local space): the corners keep
+    // their size, edges and centre stretch. Borders shrink in proportion when the size is
+    // smaller than the two borders together.
+    void drawSpriteSliced(const Sprite& s, const Affine& localToWorld, Vec2 size, Color tint, bool flipX = false,
+                          bool flipY = false);
+
+    // Screen drawing (pixels). `uv` picks a part of the image, in fractions of its size
+    // from its top-left corner (a horizontal fill of f is {0, 0, f, 1} with a rectangle f
+    // times as wide).
+    void drawSpriteScreen(const Sprite& s, const Rect& pixels, Color tint, const Rect& uv = {0, 0, 1, 1});
+    // A nine-slice sprite in a pixel rectangle; the borders are drawn at
+    // `pixelsPerArtPixel` screen pixels per art pixel.
+    void drawSlicedScreen(const Sprite& s, const Rect& pixels, float pixelsPerArtPixel, Color tint);
+    // An SDL texture in a pixel rectangle (text labels, the ads SDK's views).
+    void drawTextureScreen(SDL_Texture* tex, const Rect& pixels, Color tint);
+    void fillRectScreen(const Rect& pixels, Color c);
+    void outlineRectScreen(const Rect& pixels, Color c);
+    void lineScreen(Vec2 a, Vec2 b, Color c);
+    // A polyline of world points (closed: back to the first), one pixel wide.
+    void polylineWorld(const Vec2* points, int count, bool closed, Color c);
+
+    // Triangles: fill vertices() (screen pixels) and indices(), then drawGeometry. The
+    // buffers are kept between calls and cleared by drawGeometry, so no frame allocates.
+    std::vector<SDL_Vertex>& vertices() { return vertices_; }
+    std::vector<int>& indices() { return indices_; }
+    // With a sprite, its texture at `artScale` screen pixels per art pixel (vertex
+    // tex_coord in 0..1); without one, plain vertex colours.
+    void drawGeometry(const Sprite* texture, float artScale);
+
+    // Draw calls issued this frame (SDL copies and geometry batches).
+    int drawCalls = 0;
+
+private:
+    // Copies src of tex over the local rectangle (x0, y0)-(x1, y1) (local y up) mapped to the
+    // screen by M; the top of src lands on local y1.
+    void copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
+                         const Affine& M, Color tint);
+    void setTint(SDL_Texture* tex, Color tint);
+
+    SDL_Renderer* renderer_;
+    TextureCache& textures_;
+    Runtime& rt_;
+    View view_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+} // namespace stage

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace stage {
+
+struct Sprite;
+class Log;
+
+// Rasterises sprite images into textures of one SDL renderer, once per file and size.
+// SVG files are rasterised at the size they are shown (IMG_LoadSizedSVG_RW), PNG files at
+// their own size. Sizes are rounded up to buckets a quarter octave apart (factors of 2^0.25
+// ≈ 1.19), so that a sprite being zoomed or tweened in scale is rasterised a few times, not
+// every frame, and is never drawn magnified by more than one bucket step.
+class TextureCache {
+public:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;   // pixels
+        float scale = 1;             // texture pixels per art pixel
+        int bucket = 0;
+        std::uint64_t lastUsed = 0;  // frame number
+    };
+
+    TextureCache(SDL_Renderer* renderer, Log& log);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The texture of a sprite's image for `artScale` screen pixels per art pixel (rounded
+    // up to its bucket; capped at the renderer's maximum texture size). Null when the
+    // image cannot be decoded (logged once per file).
+    const Texture* get(const Sprite& sprite, float artScale);
+    // Marks the frame whose draws follow (for eviction).
+    void beginFrame(std::uint64_t frame) { frame_ = frame; }
+    // Frees textures not used for `frames` frames.
+    void evictUnused(std::uint64_t frames);
+    void clear();
+
+    std::size_t textureCount() const;
+    // How many times an image was rasterised or decoded (to check caching).
+    std::uint64_t rasterCount() const { return rasters_; }
+
+    static int bucketFor(float artScale);
+    static float bucketScale(int bucket);
+
+private:
+    struct FileEntry {
+        std::vector<Texture> levels;
+        bool failed = false;
+    };
+    Texture* rasterise(const Sprite& sprite, FileEntry& entry, int bucket);
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    int maxTextureSize_ = 8192;
+    std::uint64_t frame_ = 0;
+    std::uint64_t rasters_ = 0;
+    std::unordered_map<std::filesystem::path::string_type, FileEntry> files_;
+};
+
+} // namespace stage
