@@ -154,6 +154,8 @@ private:
     void pointCompletion(PlacingObjectData& P, int i);
     void setSpriteLayers(const std::string& layer);
     void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
+    // Says once in the log that the scene has no SortOrderManager (the sort is skipped).
+    void reportMissingSortOrderManager();
 
     float boundsArea = 0.25f;
     float screenHeightFromCenter = 0;

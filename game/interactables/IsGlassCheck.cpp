@@ -1,0 +1,5 @@
+#include "game/interactables/IsGlassCheck.h"
+
+#include "engine/content/describe.h"
+
+STAGE_REGISTER(IsGlassCheck)

@@ -1,0 +1,5 @@
+#include "game/interactables/PlacingObjectDataEventHandler.h"
+
+#include "engine/content/describe.h"
+
+STAGE_REGISTER(PlacingObjectDataEventHandler)

@@ -1,0 +1,43 @@
+#include "game/interactables/SortOrderManager.h"
+
+#include "engine/content/describe.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "game/interactables/HierarchyWalk.h"
+#include "game/interactables/Interactable.h"
+
+void SortOrderManager::onCreate() { instance = this; }
+
+void SortOrderManager::SortItems() {
+    for (const auto& ref : arrayOfInteractableObjects) {
+        stage::SceneObject* o = ref.get();
+        if (!o) continue;
+        Interactable* it = o->getComponent<Interactable>();
+        if (it && it->isOnGround) defaultLayerObjects.push_back(ref);
+    }
+
+    const std::size_t n = defaultLayerObjects.size();
+    auto y = [this](std::size_t i) { return defaultLayerObjects[i]->transform().position().y; };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (y(i) < y(j)) {
+                temp = defaultLayerObjects[i];
+                defaultLayerObjects[i] = defaultLayerObjects[j];
+                defaultLayerObjects[j] = temp;
+            }
+    temp.reset();
+
+    if (n > 0) highestSortOrder = defaultLayerObjects[0]->getComponent<Interactable>()->GetHighestSortingOrder();
+    for (std::size_t e = 1; e < n; ++e)
+        forEachInHierarchy<stage::SpriteRenderer>(*defaultLayerObjects[e], stage::Include::ActiveOnly,
+                                                  [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
+    // clear() keeps the capacity: later sorts allocate nothing.
+    defaultLayerObjects.clear();
+}
+
+template <class B> void SortOrderManager::describe(B& b) {
+    b.field("arrayOfInteractableObjects", &SortOrderManager::arrayOfInteractableObjects);
+    b.op("SortItems", &SortOrderManager::SortItems);
+}
+
+STAGE_REGISTER(SortOrderManager)
