@@ -11,17 +11,16 @@ namespace {
 
 void setFrom(Tween& t, Vec3 v) { t.from = {v.x, v.y, v.z, 0}; }
 
-Tween makeTween(SceneObject& target, float seconds, TweenOptions options) {
+Tween makeTween(SceneObject& target, float seconds) {
     Tween t;
     t.target = &target;
     t.duration = seconds;
-    t.options = std::move(options);
     return t;
 }
 
-TweenHandle vec3Tween(SceneObject& target, Vec3 to, float seconds, TweenOptions options, Vec3 (*get)(Transform&),
+TweenHandle vec3Tween(SceneObject& target, Vec3 to, float seconds, Vec3 (*get)(Transform&),
                       void (*set)(Transform&, Vec3)) {
-    Tween t = makeTween(target, seconds, std::move(options));
+    Tween t = makeTween(target, seconds);
     t.to = {to.x, to.y, to.z, 0};
     t.begin = [get](Tween& tw, SceneObject& o) { setFrom(tw, get(o.transform())); };
     t.apply = [set](Tween& tw, SceneObject& o, float e, float) { set(o.transform(), tw.vec3(e)); };
@@ -36,8 +35,8 @@ Vec3 localScale(Transform& tr) { return tr.localScale(); }
 void setLocalScale(Transform& tr, Vec3 v) { tr.setLocalScale(v); }
 
 // One coordinate (0 x, 1 y) of a position; the others are left as they are at each step.
-TweenHandle axisTween(SceneObject& target, int axis, float to, float seconds, TweenOptions options, bool world) {
-    Tween t = makeTween(target, seconds, std::move(options));
+TweenHandle axisTween(SceneObject& target, int axis, float to, float seconds, bool world) {
+    Tween t = makeTween(target, seconds);
     t.to[axis] = to;
     t.begin = [axis, world](Tween& tw, SceneObject& o) {
         Vec3 p = world ? o.transform().position() : o.transform().localPosition();
@@ -55,28 +54,28 @@ TweenHandle axisTween(SceneObject& target, int axis, float to, float seconds, Tw
 
 } // namespace
 
-TweenHandle moveTo(SceneObject& target, Vec3 p, float seconds, TweenOptions options) {
-    return vec3Tween(target, p, seconds, std::move(options), worldPosition, setWorldPosition);
+TweenHandle moveTo(SceneObject& target, Vec3 p, float seconds) {
+    return vec3Tween(target, p, seconds, worldPosition, setWorldPosition);
 }
 
-TweenHandle moveYTo(SceneObject& target, float y, float seconds, TweenOptions options) {
-    return axisTween(target, 1, y, seconds, std::move(options), true);
+TweenHandle moveYTo(SceneObject& target, float y, float seconds) {
+    return axisTween(target, 1, y, seconds, true);
 }
 
-TweenHandle moveLocalTo(SceneObject& target, Vec3 p, float seconds, TweenOptions options) {
-    return vec3Tween(target, p, seconds, std::move(options), localPosition, setLocalPosition);
+TweenHandle moveLocalTo(SceneObject& target, Vec3 p, float seconds) {
+    return vec3Tween(target, p, seconds, localPosition, setLocalPosition);
 }
 
-TweenHandle moveLocalXTo(SceneObject& target, float x, float seconds, TweenOptions options) {
-    return axisTween(target, 0, x, seconds, std::move(options), false);
+TweenHandle moveLocalXTo(SceneObject& target, float x, float seconds) {
+    return axisTween(target, 0, x, seconds, false);
 }
 
-TweenHandle moveLocalYTo(SceneObject& target, float y, float seconds, TweenOptions options) {
-    return axisTween(target, 1, y, seconds, std::move(options), false);
+TweenHandle moveLocalYTo(SceneObject& target, float y, float seconds) {
+    return axisTween(target, 1, y, seconds, false);
 }
 
-TweenHandle rotateTo(SceneObject& target, float degrees, float seconds, TweenOptions options) {
-    Tween t = makeTween(target, seconds, std::move(options));
+TweenHandle rotateTo(SceneObject& target, float degrees, float seconds) {
+    Tween t = makeTween(target, seconds);
     t.to[0] = degrees;
     t.begin = [](Tween& tw, SceneObject& o) {
         float from = o.transform().rotation();
@@ -87,12 +86,12 @@ TweenHandle rotateTo(SceneObject& target, float degrees, float seconds, TweenOpt
     return startTween(std::move(t));
 }
 
-TweenHandle scaleTo(SceneObject& target, float s, float seconds, TweenOptions options) {
-    return vec3Tween(target, {s, s, s}, seconds, std::move(options), localScale, setLocalScale);
+TweenHandle scaleTo(SceneObject& target, float s, float seconds) {
+    return vec3Tween(target, {s, s, s}, seconds, localScale, setLocalScale);
 }
 
-TweenHandle scaleYTo(SceneObject& target, float y, float seconds, TweenOptions options) {
-    Tween t = makeTween(target, seconds, std::move(options));
+TweenHandle scaleYTo(SceneObject& target, float y, float seconds) {
+    Tween t = makeTween(target, seconds);
     t.to[1] = y;
     t.begin = [](Tween& tw, SceneObject& o) { tw.from[1] = o.transform().localScale().y; };
     t.apply = [](Tween& tw, SceneObject& o, float e, float) {
@@ -103,8 +102,8 @@ TweenHandle scaleYTo(SceneObject& target, float y, float seconds, TweenOptions o
     return startTween(std::move(t));
 }
 
-TweenHandle jumpTo(SceneObject& target, Vec3 p, float jumpHeight, int jumps, float seconds, TweenOptions options) {
-    Tween t = makeTween(target, seconds, std::move(options));
+TweenHandle jumpTo(SceneObject& target, Vec3 p, float jumpHeight, int jumps, float seconds) {
+    Tween t = makeTween(target, seconds);
     t.to = {p.x, p.y, p.z, 0};
     const int hops = std::max(1, jumps);
     t.begin = [](Tween& tw, SceneObject& o) { setFrom(tw, o.transform().position()); };

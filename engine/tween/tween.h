@@ -12,7 +12,7 @@ namespace stage {
 
 class Tweens;
 
-// How a tween plays, besides its target value and duration.
+// How a tween plays, besides its target value and duration (set through TweenHandle).
 struct TweenOptions {
     Ease ease = Ease::OutQuad;
     float delay = 0;                   // seconds of game time before it starts
@@ -46,7 +46,9 @@ struct Tween {
     Vec3 vec3(float eased) const { return {value(0, eased), value(1, eased), value(2, eased)}; }
 };
 
-// A tween that was started. It stays valid while the Runtime that runs it lives.
+// A tween that was started. It stays valid while the Runtime that runs it lives. The
+// setters chain, and take effect when set in the same frame the tween is made, before it
+// first steps:  moveTo(cup, {1, 2, 0}, 0.5f).setDelay(0.2f).onComplete([this] { land(); });
 class TweenHandle {
 public:
     TweenHandle() = default;
@@ -54,6 +56,12 @@ public:
     bool isActive() const;
     // Ends it where it is; its completion never runs.
     void kill();
+
+    TweenHandle& setEase(Ease curve);
+    // Seconds of game time to wait before it starts (and reads its start value).
+    TweenHandle& setDelay(float seconds);
+    // Runs once, right after the target value is reached (never if it is killed or paused).
+    TweenHandle& onComplete(std::function<void()> step);
 
 private:
     friend class Tweens;

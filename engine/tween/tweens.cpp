@@ -66,7 +66,7 @@ bool Tweens::isActive(std::uint64_t id) const {
 }
 
 void Tweens::kill(std::uint64_t id) {
-    if (auto* t = const_cast<Tween*>(find(id))) t->ended = true;
+    if (Tween* t = live(id)) t->ended = true;
 }
 
 int Tweens::killAll(const SceneObject& target) {
@@ -83,7 +83,27 @@ std::size_t Tweens::activeCount() const {
     return std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->ended && t->target; });
 }
 
+Tween* Tweens::live(std::uint64_t id) {
+    auto* t = const_cast<Tween*>(find(id));
+    return t && !t->ended ? t : nullptr;
+}
+
 bool TweenHandle::isActive() const { return tweens_ && tweens_->isActive(id_); }
+
+TweenHandle& TweenHandle::setEase(Ease curve) {
+    if (Tween* t = tweens_ ? tweens_->live(id_) : nullptr) t->options.ease = curve;
+    return *this;
+}
+
+TweenHandle& TweenHandle::setDelay(float seconds) {
+    if (Tween* t = tweens_ ? tweens_->live(id_) : nullptr) t->options.delay = seconds;
+    return *this;
+}
+
+TweenHandle& TweenHandle::onComplete(std::function<void()> step) {
+    if (Tween* t = tweens_ ? tweens_->live(id_) : nullptr) t->options.onComplete = std::move(step);
+    return *this;
+}
 
 void TweenHandle::kill() {
     if (tweens_) tweens_->kill(id_);

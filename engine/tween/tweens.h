@@ -18,6 +18,8 @@ public:
     TweenHandle add(Tween tween);
     bool isActive(std::uint64_t id) const;
     void kill(std::uint64_t id);
+    // The tween with this id while it has not ended, else null.
+    Tween* live(std::uint64_t id);
     // Ends every tween of `target` without completion; returns how many.
     int killAll(const SceneObject& target);
     // Tweens not yet ended.

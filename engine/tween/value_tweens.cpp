@@ -5,20 +5,19 @@
 namespace stage {
 
 namespace {
-Tween makeTween(SceneObject& target, float seconds, TweenOptions options) {
+Tween makeTween(SceneObject& target, float seconds) {
     Tween t;
     t.target = &target;
     t.duration = seconds;
-    t.options = std::move(options);
     return t;
 }
 float unit(float v) { return std::clamp(v, 0.f, 1.f); }
 } // namespace
 
 TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
-                       float seconds, TweenOptions options) {
+                       float seconds) {
     if (!get || !set) return {};
-    Tween t = makeTween(target, seconds, std::move(options));
+    Tween t = makeTween(target, seconds);
     t.to[0] = to;
     t.begin = [get = std::move(get)](Tween& tw, SceneObject&) { tw.from[0] = get(); };
     t.apply = [set = std::move(set)](Tween& tw, SceneObject&, float e, float) { set(tw.value(0, e)); };
@@ -26,9 +25,9 @@ TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::fun
 }
 
 TweenHandle tweenColor(SceneObject& target, std::function<Color()> get, std::function<void(const Color&)> set,
-                       Color to, float seconds, TweenOptions options) {
+                       Color to, float seconds) {
     if (!get || !set) return {};
-    Tween t = makeTween(target, seconds, std::move(options));
+    Tween t = makeTween(target, seconds);
     t.to = {to.r, to.g, to.b, to.a};
     t.begin = [get = std::move(get)](Tween& tw, SceneObject&) {
         Color c = get();
@@ -41,7 +40,7 @@ TweenHandle tweenColor(SceneObject& target, std::function<Color()> get, std::fun
 }
 
 TweenHandle tweenAlpha(SceneObject& target, std::function<Color()> get, std::function<void(const Color&)> set,
-                       float alpha, float seconds, TweenOptions options) {
+                       float alpha, float seconds) {
     if (!get || !set) return {};
     return tweenFloat(
         target, [get] { return get().a; },
@@ -50,7 +49,7 @@ TweenHandle tweenAlpha(SceneObject& target, std::function<Color()> get, std::fun
             c.a = unit(a);
             set(c);
         },
-        alpha, seconds, std::move(options));
+        alpha, seconds);
 }
 
 } // namespace stage

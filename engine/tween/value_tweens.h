@@ -12,13 +12,13 @@ namespace stage {
 // once, when the tween starts; the setter at every step.
 
 TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
-                       float seconds, TweenOptions options = {});
+                       float seconds);
 // Every channel of a colour; components stay in [0, 1] even with overshooting easings.
 TweenHandle tweenColor(SceneObject& target, std::function<Color()> get, std::function<void(const Color&)> set,
-                       Color to, float seconds, TweenOptions options = {});
+                       Color to, float seconds);
 // Only the alpha of a colour (0 transparent, 1 opaque); r, g and b are read back at each
 // step so that other changes to them are kept.
 TweenHandle tweenAlpha(SceneObject& target, std::function<Color()> get, std::function<void(const Color&)> set,
-                       float alpha, float seconds, TweenOptions options = {});
+                       float alpha, float seconds);
 
 } // namespace stage
