@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/physics/collider.h"
+
+namespace stage {
+
+// A circle of `radius` (local units) centred on `offset`. Under a non-uniform world scale the
+// radius is scaled by the larger of the two axis scales.
+class CircleCollider2D : public Collider2D {
+public:
+    CircleCollider2D() : Collider2D(ColliderShape::Circle) {}
+    ~CircleCollider2D() override;
+    float radius = 0.5f;
+
+    template <class B> static void describe(B& b) {
+        Collider2D::describe(b);
+        b.field("radius", &CircleCollider2D::radius);
+    }
+};
+
+} // namespace stage
