@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/content/describe.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/ui/event_system.h"
 
@@ -14,10 +15,25 @@ bool Canvas::isRootCanvas() const {
 
 void Canvas::onEnable() {
     if (auto* es = runtime().system<EventSystem>()) es->addCanvas(this);
+    // Screen canvases are drawn by the event system in the renderer's canvas pass.
+    if (renderMode == CanvasRenderMode::WorldSpace)
+        if (auto* r = runtime().system<Renderer>()) {
+            r->addDrawable(this);
+            inWorldSort_ = true;
+        }
 }
 
 void Canvas::onDisable() {
     if (auto* es = runtime().system<EventSystem>()) es->removeCanvas(this);
+    if (inWorldSort_)
+        if (auto* r = runtime().system<Renderer>()) r->removeDrawable(this);
+    inWorldSort_ = false;
+}
+
+void Canvas::draw(RenderContext& ctx) {
+    if (renderMode != CanvasRenderMode::WorldSpace) return;
+    if (auto* es = runtime().system<EventSystem>(); es && es->worldCanvasPainter)
+        es->worldCanvasPainter(ctx, [es, this](UiPainter& p) { es->drawCanvas(*this, p); });
 }
 
 template <class B> void Canvas::describe(B& b) {

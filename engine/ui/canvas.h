@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/render/drawable.h"
 #include "engine/scene/component.h"
 
 namespace stage {
@@ -24,7 +25,7 @@ enum class CanvasRenderMode {
 // axis-aligned (the transform's rotation is not applied).
 //
 // A canvas under another canvas is laid out and drawn as part of its parent.
-class Canvas : public Component {
+class Canvas : public Component, public Drawable {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
     float match = 0.5f;
@@ -39,11 +40,18 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    // A world canvas in the renderer's sort.
+    const std::string& drawLayerName() const override { return sortingLayerName; }
+    int drawOrder() const override { return sortingOrder; }
+    const Component& drawOwner() const override { return *this; }
+    void draw(RenderContext& ctx) override;
+
     template <class B> static void describe(B& b);
 
 private:
     friend class CanvasLayout;
     float scaleFactor_ = 1;
+    bool inWorldSort_ = false;
 };
 
 } // namespace stage

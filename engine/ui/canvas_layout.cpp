@@ -123,7 +123,7 @@ void CanvasLayout::draw(UiPainter& painter) const {
         if (!n.graphic || !n.graphic->enabled()) continue;
         const Color c = n.graphic->drawColor();
         if (c.a <= 0) continue;
-        if (auto* img = dynamic_cast<Image*>(n.graphic)) {
+        if (auto* img = dynamic_cast<UiImage*>(n.graphic)) {
             if (img->fillAmount <= 0) continue;
             if (img->sprite)
                 painter.drawSprite(*img->sprite, n.screen, c, img->fillAmount,

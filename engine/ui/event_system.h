@@ -14,6 +14,7 @@ namespace stage {
 
 class Canvas;
 class UiPainter;
+class RenderContext;
 
 // What the event system reads from the platform; the program (or installUi) wires it.
 struct UiPlatform {
@@ -61,6 +62,9 @@ public:
 
     Vec2 screenSize() const;
     UiView view() const;
+
+    // Gives world canvases a painter over the renderer's context (set by installUi).
+    std::function<void(RenderContext&, const std::function<void(UiPainter&)>&)> worldCanvasPainter;
 
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);

@@ -8,9 +8,9 @@
 
 namespace stage {
 
-void Image::setFillAmount(float f) { fillAmount = std::clamp(f, 0.f, 1.f); }
+void UiImage::setFillAmount(float f) { fillAmount = std::clamp(f, 0.f, 1.f); }
 
-void Image::SetNativeSize() {
+void UiImage::SetNativeSize() {
     if (!sprite) return;
     UiRect* r = object().getComponent<UiRect>();
     if (!r) return;
@@ -20,15 +20,16 @@ void Image::SetNativeSize() {
     r->sizeDelta = sprite->pixelSize;
 }
 
-template <class B> void Image::describe(B& b) {
+template <class B> void UiImage::describe(B& b) {
     UiGraphic::describe(b);
-    b.field("sprite", &Image::sprite);
-    b.field("type", &Image::type);
+    b.field("sprite", &UiImage::sprite);
+    b.field("type", &UiImage::type);
     b.template property<float>(
-        "fillAmount", [](const Image& i) { return i.fillAmount; }, [](Image& i, const float& f) { i.setFillAmount(f); });
-    b.op("SetNativeSize", &Image::SetNativeSize);
+        "fillAmount", [](const UiImage& i) { return i.fillAmount; }, [](UiImage& i, const float& f) { i.setFillAmount(f); });
+    b.op("SetNativeSize", &UiImage::SetNativeSize);
 }
 
-STAGE_REGISTER(Image)
+// Scene files name it "Image" (the C++ name UiImage keeps clear of the renderer's pixel Image).
+STAGE_REGISTER_AS(UiImage, "Image")
 
 } // namespace stage

@@ -11,9 +11,9 @@ enum class ImageType {
     Sliced,  // nine-slice: the sprite's borders keep their size (1 art pixel = 1 canvas unit)
 };
 
-// A UI image: a sprite (or a plain rectangle of its colour when there is none) tinted by
-// its colour, drawn over its UiRect.
-class Image : public UiGraphic {
+// A UI image ("Image" in scene files): a sprite, or a plain rectangle of its colour when
+// there is none, tinted by its colour and drawn over its UiRect.
+class UiImage : public UiGraphic {
 public:
     std::shared_ptr<Sprite> sprite;
     ImageType type = ImageType::Simple;

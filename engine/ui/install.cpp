@@ -1,7 +1,12 @@
 #include "engine/ui/install.h"
 
+#include <memory>
+
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/render_painter.h"
+#include "engine/ui/text_rasterizer.h"
 
 namespace stage {
 
@@ -32,6 +37,27 @@ EventSystem& installUi(Runtime& rt) {
         Camera* cam = Camera::main(rt);
         return cam ? cam->worldToScreenPoint(Vec3(w)) : Vec2{};
     };
+    if (Renderer* r = rt.system<Renderer>()) {
+        // The rasterised text belongs to the renderer's SDL renderer, so the renderer owns
+        // it (through this callback) and frees it before its SDL renderer goes.
+        auto text = std::make_shared<std::unique_ptr<TextRasterizer>>();
+        std::weak_ptr<std::unique_ptr<TextRasterizer>> weakText = text;
+        auto rasterizer = [&rt](const std::shared_ptr<std::unique_ptr<TextRasterizer>>& t, RenderContext& ctx) -> TextRasterizer& {
+            if (!*t) *t = std::make_unique<TextRasterizer>(ctx.sdl(), rt.log);
+            return **t;
+        };
+        r->addScreenCallback(ScreenPass::Canvas, 0, [&es, text, rasterizer](RenderContext& ctx) {
+            RenderPainter painter(ctx, rasterizer(text, ctx));
+            es.drawScreenCanvases(painter);
+            (*text)->endFrame();
+        });
+        es.worldCanvasPainter = [weakText, rasterizer](RenderContext& ctx, const std::function<void(UiPainter&)>& draw) {
+            auto t = weakText.lock();
+            if (!t) return;
+            RenderPainter painter(ctx, rasterizer(t, ctx));
+            draw(painter);
+        };
+    }
     return es;
 }
 

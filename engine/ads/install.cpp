@@ -1,0 +1,62 @@
+#include "engine/ads/install.h"
+
+#include <memory>
+
+#include "engine/ads/simulated_ads_sdk.h"
+#include "engine/device/install.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/render_painter.h"
+#include "engine/ui/text_rasterizer.h"
+
+namespace stage {
+
+namespace {
+
+void readInputPointers(Runtime& rt, std::vector<PointerState>& out) {
+    Input* in = rt.system<Input>();
+    if (!in) return;
+    for (int i = 0; i < in->touchCount(); ++i) {
+        const Touch& t = in->touch(i);
+        if (t.phase == TouchPhase::Canceled) continue;
+        out.push_back({t.fingerId, t.position, t.phase != TouchPhase::Ended});
+    }
+}
+
+} // namespace
+
+AdsSystem& installAds(Runtime& rt, AdsConfig config) {
+    if (auto* existing = rt.system<AdsSystem>()) return *existing;
+    if (!config.networkReachable)
+        config.networkReachable = [&rt] {
+            auto* d = rt.system<DeviceServices>();
+            return !d || d->device.networkReachability() != NetworkReachability::None;
+        };
+    const AdsClock clock = config.clock;
+    auto sdk = std::make_unique<SimulatedAdsSdk>(std::move(config), rt.log);
+    auto& ads = rt.addSystem<AdsSystem>(rt, std::move(sdk), clock);
+    ads.readPointers = [&rt](std::vector<PointerState>& out) { readInputPointers(rt, out); };
+    ads.screenSize = [&rt] { return stage::screenSize(rt); };
+
+    if (auto* es = rt.system<EventSystem>()) {
+        auto previous = std::move(es->platform.inputBlocked);
+        es->platform.inputBlocked = [&ads, previous] {
+            return ads.sdk().isShowingFullScreen() || (previous && previous());
+        };
+    }
+    if (Renderer* r = rt.system<Renderer>()) {
+        // Owned by the renderer's callback, so it goes before the SDL renderer it draws with.
+        auto text = std::make_shared<std::unique_ptr<TextRasterizer>>();
+        r->addScreenCallback(ScreenPass::Ads, 0, [&ads, &rt, text](RenderContext& ctx) {
+            if (!*text) *text = std::make_unique<TextRasterizer>(ctx.sdl(), rt.log);
+            RenderPainter painter(ctx, **text);
+            ads.sdk().draw(painter, ctx.screenSize());
+            (*text)->endFrame();
+        });
+    }
+    return ads;
+}
+
+} // namespace stage
