@@ -21,7 +21,7 @@ constexpr double kReach = 1e-5;
 
 void Animator::onCreate() {
     for (auto& c : clips)
-        if (c) bindingsFor(*c);
+        if (c) bindingsFor(c);
 }
 
 void Animator::onEnable() {
@@ -57,7 +57,7 @@ void Animator::Rebind() {
     time_ = 0;
     bindings_.clear();
     for (auto& c : clips)
-        if (c) bindingsFor(*c);
+        if (c) bindingsFor(c);
     if (playOnEnable && isActiveAndEnabled() && !clips.empty() && clips.front()) start(clips.front());
 }
 
@@ -65,11 +65,12 @@ bool Animator::isPlaying() const { return clip_ && (clip_->loop || time_ < clip_
 
 double Animator::normalizedTime() const { return clip_ ? time_ / clip_->length : 0; }
 
-Animator::ClipBindings& Animator::bindingsFor(const AnimationClip& clip) {
+Animator::ClipBindings& Animator::bindingsFor(const std::shared_ptr<AnimationClip>& clip) {
     for (auto& cb : bindings_)
-        if (cb.clip == &clip) return cb;
+        if (cb.clip == clip) return cb;
+    // Never erased here (Rebind clears them): a pose write may re-enter while bindings are walked.
     ClipBindings& cb = bindings_.emplace_back();
-    cb.clip = &clip;
+    cb.clip = clip;
     bindClip(cb);
     return cb;
 }
@@ -93,7 +94,7 @@ void Animator::capture(const AnimationCurve& c, const CurveTarget& t) {
 }
 
 void Animator::start(std::shared_ptr<AnimationClip> clip) {
-    ClipBindings& cb = bindingsFor(*clip);
+    ClipBindings& cb = bindingsFor(clip);
     for (auto& b : cb.curves) b.lastStep = static_cast<std::size_t>(-1);
     clip_ = std::move(clip);
     state_ = clip_->name;
@@ -110,7 +111,7 @@ float Animator::sampleTime(double t) const {
 
 void Animator::applyPose(float clipTime) {
     Runtime& rt = runtime();
-    ClipBindings& cb = bindingsFor(*clip_);
+    ClipBindings& cb = bindingsFor(clip_);
     for (auto& b : cb.curves) {
         std::string e = applyCurve(rt, b, clipTime);
         if (!e.empty() && !b.reported) {

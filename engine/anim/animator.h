@@ -59,10 +59,10 @@ public:
 
 private:
     struct ClipBindings {
-        const AnimationClip* clip = nullptr;
+        std::shared_ptr<const AnimationClip> clip;  // held, so that its address is never reused
         std::vector<CurveBinding> curves;
     };
-    ClipBindings& bindingsFor(const AnimationClip& clip);
+    ClipBindings& bindingsFor(const std::shared_ptr<AnimationClip>& clip);
     void bindClip(ClipBindings& cb);
     void capture(const AnimationCurve& c, const CurveTarget& t);
     void start(std::shared_ptr<AnimationClip> clip);

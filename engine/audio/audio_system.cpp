@@ -43,12 +43,26 @@ VoiceId Audio::start(AudioSource& source, AudioClip& clip, float volume, bool lo
     sounds_.push_back(std::move(r));
 
     std::string error;
+    std::erase_if(voices_, [this](const Voice& v) { return !playing(v.id); });
     VoiceId v = backend_->start(clip, volume * listenerVolume_, loop, rt_.clock.unscaledTime, error);
+    if (v) voices_.push_back({v, sounds_.back().source, clip.path, oneShot, loop});
     if (!v && std::find(failedClips_.begin(), failedClips_.end(), clip.path) == failedClips_.end()) {
         failedClips_.push_back(clip.path);
         rt_.log.write("Audio: cannot play " + quoteForLog(clip.path) + ": " + error);
     }
     return v;
+}
+
+void Audio::stop(VoiceId voice) {
+    backend_->stop(voice);
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+std::vector<Audio::Voice> Audio::soundingVoices() const {
+    std::vector<Voice> out;
+    for (const auto& v : voices_)
+        if (playing(v.id)) out.push_back(v);
+    return out;
 }
 
 void Audio::setVolume(VoiceId voice, float volume) { backend_->setVolume(voice, clamp01(volume) * listenerVolume_); }
@@ -81,8 +95,9 @@ void Audio::dump(nlohmann::json& out) const {
                           {"volume", r.volume}, {"listenerVolume", r.listenerVolume}});
     out["sounds"] = std::move(sounds);
     nlohmann::json playing = nlohmann::json::array();
-    for (AudioSource* s : sources_)
-        if (s->isPlaying()) playing.push_back(toValidUtf8(objectPath(&s->object())));
+    for (const auto& v : soundingVoices())
+        playing.push_back({{"source", toValidUtf8(v.source)}, {"clip", toValidUtf8(v.clip)}, {"oneShot", v.oneShot},
+                           {"loop", v.loop}});
     out["audio"] = {{"backend", backend_->name()}, {"listenerVolume", listenerVolume_}, {"playing", playing}};
 }
 

@@ -38,13 +38,24 @@ public:
     void setListenerVolume(float volume);
     float listenerVolume() const { return listenerVolume_; }
 
+    // A sound the backend is playing now.
+    struct Voice {
+        VoiceId id = 0;
+        std::string source;  // object path
+        std::string clip;    // content path
+        bool oneShot = false;
+        bool loop = false;
+    };
+    // What sounds now, oldest first (for dumps and tests).
+    std::vector<Voice> soundingVoices() const;
+
     // Every sound started, in order.
     const std::vector<SoundRecord>& sounds() const { return sounds_; }
     void clearSounds() { sounds_.clear(); }
 
     // Used by AudioSource.
     VoiceId start(AudioSource& source, AudioClip& clip, float volume, bool loop, bool oneShot);
-    void stop(VoiceId voice) { backend_->stop(voice); }
+    void stop(VoiceId voice);
     void setVolume(VoiceId voice, float volume);
     bool playing(VoiceId voice) const;
     void add(AudioSource* s);
@@ -52,7 +63,7 @@ public:
 
     // At Phase::Draw, volume changes of sources reach the sounds they play.
     void run(Phase phase, Runtime& rt) override;
-    // "sounds": the records; "audio": backend, listener volume, what sounds now.
+    // "sounds": the records; "audio": backend, listener volume and the sounding voices.
     void dump(nlohmann::json& out) const override;
 
 private:
@@ -62,6 +73,7 @@ private:
     float listenerVolume_ = 1;
     std::vector<SoundRecord> sounds_;
     std::vector<AudioSource*> sources_;
+    std::vector<Voice> voices_;             // started and not stopped; some may have ended
     std::vector<std::string> failedClips_;  // reported once each
 };
 
