@@ -25,9 +25,10 @@ namespace detail { struct WaitAwaiter; }
 // lasts at least until the next frame's Timers phase. A sequence may co_await another Sequence
 // to run it as a step; the inner one shares the outer one's owner and ends with it.
 // A sequence ends with its owner: it is never resumed after the owner is destroyed, and it is
-// stopped when the owner's object becomes inactive (a disabled behaviour on an active object
-// keeps its sequences). Its frame is freed when it ends or is stopped; locals must not use
-// the owner in their destructors.
+// stopped for good when the Scheduler finds the owner's object inactive (a disabled behaviour
+// on an active object keeps its sequences). The check runs at every Timers phase, so an
+// object switched off and on again between two of them keeps its sequences. Its frame is
+// freed when it ends or is stopped; locals must not use the owner in their destructors.
 class [[nodiscard]] Sequence {
 public:
     enum class Wait { None, NextFrame, GameSeconds, RealSeconds, Until };

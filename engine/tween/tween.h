@@ -32,7 +32,8 @@ struct Tween {
     // at its first step after the delay, so that it starts from fresh values.
     std::function<void(Tween&, SceneObject&)> begin;
     // Writes the value at eased progress `eased` (linear progress `linear`; both run 0 to 1,
-    // `eased` may overshoot).
+    // `eased` may overshoot). Either may set `ended` to end the tween silently, when what it
+    // writes to is gone.
     std::function<void(Tween&, SceneObject&, float eased, float linear)> apply;
 
     // Run state, kept by the Tweens system.
