@@ -90,8 +90,7 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr
     if (!PODSounds.empty()) {
         const auto& clip = PODSounds[static_cast<std::size_t>(random.range(0, static_cast<int>(PODSounds.size())))];
         if (!isLoop) {
-            if (SoundManager* sm = SoundManager::instance.get())
-                if (stage::AudioSource* fx = sm->effectSource.get()) fx->PlayOneShot(clip, 1.f);
+            if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(clip);
         } else if (mySource) {
             mySource->clip = clip;
             mySource->Play();
@@ -102,8 +101,7 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr
     if (!isLoopType) {
         const auto& clip = arrayOfObjectPlacedSounds[static_cast<std::size_t>(
             random.range(0, static_cast<int>(arrayOfObjectPlacedSounds.size())))];
-        if (SoundManager* sm = SoundManager::instance.get())
-            if (stage::AudioSource* fx = sm->effectSource.get()) fx->PlayOneShot(clip, 1.f);
+        if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(clip);
         return;
     }
     PlayLoopSound();
