@@ -63,7 +63,7 @@ void PhysicsWorld::run(Phase phase, Runtime& rt) {
 void PhysicsWorld::step() {
     ++stepCount_;
     integrateBodies(static_cast<float>(kFixedStep));
-    syncBodies();
+    syncBodies(true);
     findContacts();
     dispatch();
 }
@@ -99,29 +99,33 @@ void PhysicsWorld::updateBody(Record& r, const Affine& pose, const ShapeParams& 
     r.shape->ComputeAABB(&box, r.body->GetTransform(), 0);
     r.lo = {box.lowerBound.x, box.lowerBound.y};
     r.hi = {box.upperBound.x, box.upperBound.y};
+    // Grown here too, so that a collider added since the last full sync is inside it.
+    sceneLo_ = haveScene_ ? Vec2(std::min(sceneLo_.x, r.lo.x), std::min(sceneLo_.y, r.lo.y)) : r.lo;
+    sceneHi_ = haveScene_ ? Vec2(std::max(sceneHi_.x, r.hi.x), std::max(sceneHi_.y, r.hi.y)) : r.hi;
+    haveScene_ = true;
     r.pose = pose;
     r.params = p;
     r.dirty = true;
 }
 
-bool PhysicsWorld::syncBodies() {
+bool PhysicsWorld::syncBodies(bool exactBounds) {
     bool changed = false;
-    haveScene_ = false;
-    for (int s : active_) {
-        Record& r = records_[s];
-        const Affine& pose = r.transform->localToWorld();
-        ShapeParams p = shapeParamsOf(*r.collider);
-        if (!samePose(pose, r.pose) || !(p == r.params)) {
-            updateBody(r, pose, p);
-            changed = true;
-        }
-        if (!haveScene_) {
-            sceneLo_ = r.lo;
-            sceneHi_ = r.hi;
+    for (SyncEntry& e : sync_) {
+        const Affine& pose = e.transform->localToWorld();
+        ShapeParams p = shapeParamsOf(*e.collider);
+        if (samePose(pose, e.pose) && p == e.params) continue;
+        updateBody(records_[e.slot], pose, p);
+        e.pose = pose;
+        e.params = p;
+        changed = true;
+    }
+    if (exactBounds) {
+        haveScene_ = false;
+        for (int s : active_) {
+            const Record& r = records_[s];
+            sceneLo_ = haveScene_ ? Vec2(std::min(sceneLo_.x, r.lo.x), std::min(sceneLo_.y, r.lo.y)) : r.lo;
+            sceneHi_ = haveScene_ ? Vec2(std::max(sceneHi_.x, r.hi.x), std::max(sceneHi_.y, r.hi.y)) : r.hi;
             haveScene_ = true;
-        } else {
-            sceneLo_ = {std::min(sceneLo_.x, r.lo.x), std::min(sceneLo_.y, r.lo.y)};
-            sceneHi_ = {std::max(sceneHi_.x, r.hi.x), std::max(sceneHi_.y, r.hi.y)};
         }
     }
     // Moved proxies wait in the broad phase's move buffer until a step empties it; a step of
@@ -163,6 +167,7 @@ void PhysicsWorld::addCollider(Collider2D& c) {
 
     auto at = std::upper_bound(active_.begin(), active_.end(), r.order,
                                [&](std::uint64_t order, int slot) { return order < records_[slot].order; });
+    sync_.insert(sync_.begin() + (at - active_.begin()), SyncEntry{r.transform, &c, r.pose, r.params, s});
     active_.insert(at, s);
     c.slot_ = s;
 }
@@ -178,7 +183,9 @@ void PhysicsWorld::removeCollider(Collider2D& c) {
     r = Record{};
     r.generation = generation;
     freeSlots_.push_back(s);
-    std::erase(active_, s);
+    auto at = std::find(active_.begin(), active_.end(), s);
+    sync_.erase(sync_.begin() + (at - active_.begin()));
+    active_.erase(at);
 }
 
 void PhysicsWorld::addRigidbody(Rigidbody2D& rb) {

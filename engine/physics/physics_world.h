@@ -61,6 +61,13 @@ public:
     // "physics": step count, active colliders, and the overlapping pairs by object path.
     void dump(nlohmann::json& out) const override;
 
+    // Whether each query first pushes moved and reshaped colliders to their bodies. That costs
+    // a look at every active collider (Transform has no change signal to go by); a caller that
+    // runs many queries without moving anything in between may turn it off and call
+    // syncTransforms() once. Steps always sync.
+    bool autoSyncTransforms = true;
+    void syncTransforms() { syncBodies(true); }
+
     // Runs one fixed step now (tests; Phase::Physics runs them from game time).
     void step();
     std::uint64_t stepCount() const { return stepCount_; }
@@ -111,6 +118,15 @@ private:
         ShapeParams params;
         Vec2 lo, hi;        // exact world AABB
     };
+    // What a sync compares, kept apart from the records so that the scan over every active
+    // collider reads as little memory as it can.
+    struct SyncEntry {
+        const Transform* transform;
+        const Collider2D* collider;
+        Affine pose;
+        ShapeParams params;
+        int slot;
+    };
     // Two overlapping colliders; a is the earlier created.
     struct Pair {
         std::uint64_t orderA, orderB;
@@ -134,8 +150,12 @@ private:
     void integrateBodies(float dt);
     void setBodyType(SceneObject& o, bool kinematic);
     void updateBody(Record& r, const Affine& pose, const ShapeParams& p);
-    // Pushes moved and reshaped colliders to their bodies; true if any changed.
-    bool syncBodies();
+    // Pushes moved and reshaped colliders to their bodies; true if any changed. The scene bounds
+    // only grow unless `exactBounds` (a larger bound only makes unlimited rays a little longer).
+    bool syncBodies(bool exactBounds = false);
+    void syncForQuery() {
+        if (autoSyncTransforms) syncBodies();
+    }
     // contacts.cpp
     void findContacts();
     void endPairsOf(int slot);
@@ -154,6 +174,7 @@ private:
     std::vector<Record> records_;  // by slot
     std::vector<int> freeSlots_;
     std::vector<int> active_;      // live slots, creation order
+    std::vector<SyncEntry> sync_;  // parallel to active_
     std::vector<Rigidbody2D*> bodies_;  // enabled rigid bodies, creation order
     std::vector<Pair> pairs_, nextPairs_;
     std::vector<Event> events_;

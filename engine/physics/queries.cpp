@@ -63,7 +63,7 @@ void PhysicsWorld::collectCandidates(Vec2 lo, Vec2 hi) {
 
 void PhysicsWorld::overlapCircleAll(std::vector<Collider2D*>& out, Vec2 center, float radius, LayerMask mask) {
     out.clear();
-    syncBodies();
+    syncForQuery();
     radius = std::max(radius, 0.f);
     const std::uint32_t bits = mask.resolve(rt_.project);
     collectCandidates(center - Vec2(radius, radius), center + Vec2(radius, radius));
@@ -86,7 +86,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapCircleAll(Vec2 center, float radiu
 
 void PhysicsWorld::overlapPointAll(std::vector<Collider2D*>& out, Vec2 point, LayerMask mask) {
     out.clear();
-    syncBodies();
+    syncForQuery();
     const std::uint32_t bits = mask.resolve(rt_.project);
     collectCandidates(point, point);
     b2Vec2 p(point.x, point.y);
@@ -109,7 +109,7 @@ float PhysicsWorld::sceneReach(Vec2 from) const {
 void PhysicsWorld::raycastAll(std::vector<RaycastHit2D>& out, Vec2 origin, Vec2 direction, float distance,
                               LayerMask mask) {
     out.clear();
-    syncBodies();
+    syncForQuery();
     float len = direction.length();
     if (!(len > 0) || !haveScene_) return;
     Vec2 dir = direction / len;
@@ -194,7 +194,7 @@ Collider2D* PhysicsWorld::pressAt(Vec2 worldPoint) {
 
 void PhysicsWorld::collectOutlines(std::vector<ColliderOutline>& out) {
     out.clear();
-    syncBodies();
+    syncForQuery();
     for (int s : active_) {
         const Record& r = records_[s];
         ColliderGeometry g = computeGeometry(r.pose, r.params);

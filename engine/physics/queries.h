@@ -14,8 +14,8 @@
 // - The default LayerMask is every layer but the project's ignore-raycast layer.
 // - Shapes are exact: a box has exactly its stated size (scaled by the world scale), and a
 //   shape that only touches the query shape (a shared edge or point) counts as overlapping.
-// - Results are correct right after objects moved: moved colliders are synced lazily before
-//   each query.
+// - Results are correct right after objects moved or colliders were resized: such colliders
+//   are pushed to their bodies before each query (see PhysicsWorld::autoSyncTransforms).
 // - Overlap results come in creation order of the colliders (Collider2D::creationOrder).
 // - Ray hits come nearest first, ties in creation order; a collider that contains the start of
 //   the ray is hit at distance 0, at the start point, with the normal facing back along the ray.
