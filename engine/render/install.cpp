@@ -1,13 +1,33 @@
 #include "engine/render/install.h"
 
+#include <typeinfo>
+
+#include "engine/content/registry.h"
 #include "engine/render/backend.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/particle_simulator.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen_overlay.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace stage {
 
+namespace {
+// Naming every component type of this folder here makes the linker keep their files, and so
+// their registrations, when the engine is linked as a static library.
+void checkRegistered(Runtime& rt) {
+    static const std::type_info* const kTypes[] = {&typeid(SpriteRenderer), &typeid(LineRenderer), &typeid(ParticleSystem),
+                                                   &typeid(Camera), &typeid(ScreenOverlay)};
+    for (const std::type_info* t : kTypes)
+        if (!Registry::global().byType(*t)) rt.log.write(std::string("render: component type not registered: ") + t->name());
+}
+} // namespace
+
 void installSpriteLoader(Runtime& rt) {
+    checkRegistered(rt);
     if (rt.assets.hasLoader<Sprite>()) return;
     rt.assets.setLoader<Sprite>([&rt](const std::filesystem::path& file, std::string_view, std::string& error) {
         return std::static_pointer_cast<Asset>(loadSprite(file, rt.project.pixelsPerUnit, error));

@@ -80,8 +80,10 @@ void RenderContext::drawSpriteSliced(const Sprite& s, const Affine& localToWorld
                                      bool flipY) {
     if (tint.a <= 0 || size.x <= 0 || size.y <= 0) return;
     Affine m = view_.worldToScreenAffine() * withFlips(localToWorld, flipX, flipY);
-    const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
-    if (!t) return;
+    if (const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit)) drawNine(s, *t, size, m, tint);
+}
+
+void RenderContext::drawNine(const Sprite& s, const TextureCache::Texture& t, Vec2 size, const Affine& m, Color tint) {
     SpriteBorder b = s.borderUnits();
     // Borders that do not fit shrink together, as one would squeeze a panel.
     if (b.left + b.right > size.x) { float k = size.x / (b.left + b.right); b.left *= k; b.right *= k; }
@@ -90,18 +92,48 @@ void RenderContext::drawSpriteSliced(const Sprite& s, const Affine& localToWorld
     const float xs[4] = {r.x, r.x + b.left, r.x + size.x - b.right, r.x + size.x};
     const float ys[4] = {r.y, r.y + b.bottom, r.y + size.y - b.top, r.y + size.y};
     // Texture cuts from the top-left; each border keeps its own pixels of the image.
-    const float k = t->scale;
+    const float k = t.scale;
     const int us[4] = {0, static_cast<int>(std::lround(s.border.left * k)),
-                       t->width - static_cast<int>(std::lround(s.border.right * k)), t->width};
+                       t.width - static_cast<int>(std::lround(s.border.right * k)), t.width};
     const int vs[4] = {0, static_cast<int>(std::lround(s.border.top * k)),
-                       t->height - static_cast<int>(std::lround(s.border.bottom * k)), t->height};
-    for (int row = 0; row < 3; ++row) {      // from the bottom
-        const int vr = 2 - row;              // texture rows from the top
-        for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
-            copyTransformed(t->texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
+                       t.height - static_cast<int>(std::lround(s.border.bottom * k)), t.height};
+
+    const bool axisAligned = std::abs(m.b) <= 1e-4f * std::abs(m.a) && std::abs(m.c) <= 1e-4f * std::abs(m.d);
+    if (axisAligned) {
+        // Nine copies on whole-pixel edges: exact, and neighbours share their edges.
+        for (int row = 0; row < 3; ++row) {  // from the bottom
+            const int vr = 2 - row;          // texture rows from the top
+            for (int col = 0; col < 3; ++col) {
+                SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
+                copyTransformed(t.texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
+            }
         }
+        return;
     }
+    // Turned: nine separately rotated copies would show seams, so the nine pieces are one
+    // mesh of 16 shared corners.
+    const SDL_Color c = toSdlColor(tint);
+    const int base = static_cast<int>(vertices_.size());
+    const std::size_t indexBase = indices_.size();
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            Vec2 p = m.apply({xs[col], ys[row]});
+            vertices_.push_back(SDL_Vertex{{p.x, p.y}, c,
+                                           {static_cast<float>(us[col]) / t.width, static_cast<float>(vs[3 - row]) / t.height}});
+        }
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            int i = row * 4 + col;  // relative to this mesh's first vertex
+            indices_.insert(indices_.end(), {i, i + 1, i + 5, i, i + 5, i + 4});
+        }
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+    SDL_RenderGeometry(renderer_, t.texture, vertices_.data() + base, static_cast<int>(vertices_.size()) - base,
+                       indices_.data() + indexBase, static_cast<int>(indices_.size() - indexBase));
+    ++drawCalls;
+    vertices_.resize(static_cast<std::size_t>(base));
+    indices_.resize(indexBase);
 }
 
 void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint, const Rect& uv) {
@@ -119,33 +151,14 @@ void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint
 }
 
 void RenderContext::drawSlicedScreen(const Sprite& s, const Rect& px, float pixelsPerArtPixel, Color tint) {
-    if (tint.a <= 0 || px.width <= 0 || px.height <= 0) return;
-    // Screen space is the world map with one unit per pixel and y flipped: reuse the
-    // world path with a matrix that puts local (0, 0) at the rectangle's pivot point.
+    if (tint.a <= 0 || px.width <= 0 || px.height <= 0 || pixelsPerArtPixel <= 0) return;
+    // Screen space is a world map with y flipped: local (0, 0) at the rectangle's pivot point,
+    // pixelsPerArtPixel * pixelsPerUnit pixels per local unit.
+    const float pixelsPerUnit = pixelsPerArtPixel * s.pixelsPerUnit;
     Vec2 pivot{px.x + s.pivot.x * px.width, px.y + (1 - s.pivot.y) * px.height};
-    float unitsPerPixel = 1.f / (pixelsPerArtPixel * s.pixelsPerUnit);
-    Affine m{1 / unitsPerPixel, 0, 0, -1 / unitsPerPixel, pivot.x, pivot.y};
-    const auto* t = textures_.get(s, pixelsPerArtPixel);
-    if (!t) return;
-    Vec2 size{px.width * unitsPerPixel, px.height * unitsPerPixel};
-    SpriteBorder b = s.borderUnits();
-    if (b.left + b.right > size.x) { float k = size.x / (b.left + b.right); b.left *= k; b.right *= k; }
-    if (b.bottom + b.top > size.y) { float k = size.y / (b.bottom + b.top); b.bottom *= k; b.top *= k; }
-    Rect r = s.localRect(size);
-    const float xs[4] = {r.x, r.x + b.left, r.x + size.x - b.right, r.x + size.x};
-    const float ys[4] = {r.y, r.y + b.bottom, r.y + size.y - b.top, r.y + size.y};
-    const float k = t->scale;
-    const int us[4] = {0, static_cast<int>(std::lround(s.border.left * k)),
-                       t->width - static_cast<int>(std::lround(s.border.right * k)), t->width};
-    const int vs[4] = {0, static_cast<int>(std::lround(s.border.top * k)),
-                       t->height - static_cast<int>(std::lround(s.border.bottom * k)), t->height};
-    for (int row = 0; row < 3; ++row) {
-        const int vr = 2 - row;
-        for (int col = 0; col < 3; ++col) {
-            SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
-            copyTransformed(t->texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
-        }
-    }
+    Affine m{pixelsPerUnit, 0, 0, -pixelsPerUnit, pivot.x, pivot.y};
+    if (const auto* t = textures_.get(s, pixelsPerArtPixel))
+        drawNine(s, *t, {px.width / pixelsPerUnit, px.height / pixelsPerUnit}, m, tint);
 }
 
 void RenderContext::drawTextureScreen(SDL_Texture* tex, const Rect& px, Color tint) {

@@ -3,13 +3,13 @@
 
 #include <vector>
 
+#include "engine/render/texture_cache.h"
 #include "engine/render/view.h"
 #include "engine/scene/math.h"
 
 namespace stage {
 
 class Runtime;
-class TextureCache;
 struct Sprite;
 
 // 8-bit colour for SDL from a [0, 1] colour (clamped).
@@ -71,6 +71,8 @@ private:
     void copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
                          const Affine& M, Color tint);
     void setTint(SDL_Texture* tex, Color tint);
+    // A nine-slice of drawn size `size` (local units) mapped to the screen by m.
+    void drawNine(const Sprite& s, const TextureCache::Texture& t, Vec2 size, const Affine& m, Color tint);
 
     SDL_Renderer* renderer_;
     TextureCache& textures_;
