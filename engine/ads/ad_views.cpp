@@ -65,7 +65,9 @@ void drawBannerView(UiPainter& p, const AdViewLayout& l) {
     p.fillRect(r, kWhite);
     p.fillRect(inset(r, std::max(1.f, r.h * 0.04f)), kSky);
     p.fillRect({r.x + r.h * 0.2f, r.y + r.h * 0.2f, r.h * 0.6f, r.h * 0.6f}, kSun);
-    p.drawText(&kBannerText, {"Ad  \xC2\xB7  Sample banner", r.h * 0.4f, kInk, TextAlignment::MiddleCenter, true, false}, r);
+    const ScreenRect text{r.x + r.h, r.y, r.w - r.h * 1.2f, r.h};  // right of the sun
+    p.drawText(&kBannerText, {"Ad  \xC2\xB7  Sample banner", r.h * 0.4f, kInk, TextAlignment::MiddleCenter, true, false},
+               text);
 }
 
 void drawInterstitialView(UiPainter& p, const AdViewLayout& l, bool closeVisible) {

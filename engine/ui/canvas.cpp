@@ -15,12 +15,19 @@ bool Canvas::isRootCanvas() const {
 
 void Canvas::onEnable() {
     if (auto* es = runtime().system<EventSystem>()) es->addCanvas(this);
-    // Screen canvases are drawn by the event system in the renderer's canvas pass.
-    if (renderMode == CanvasRenderMode::WorldSpace)
-        if (auto* r = runtime().system<Renderer>()) {
-            r->addDrawable(this);
-            inWorldSort_ = true;
-        }
+    syncWorldSort();
+}
+
+void Canvas::syncWorldSort() {
+    // Screen canvases are drawn by the event system in the renderer's canvas pass; only
+    // world canvases take part in the world's sort.
+    const bool want = renderMode == CanvasRenderMode::WorldSpace && isActiveAndEnabled();
+    if (want == inWorldSort_) return;
+    if (auto* r = runtime().system<Renderer>()) {
+        if (want) r->addDrawable(this);
+        else r->removeDrawable(this);
+        inWorldSort_ = want;
+    }
 }
 
 void Canvas::onDisable() {

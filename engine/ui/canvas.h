@@ -39,6 +39,9 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // Joins or leaves the renderer's world sort after a change of renderMode (called by
+    // the event system every frame).
+    void syncWorldSort();
 
     // A world canvas in the renderer's sort.
     const std::string& drawLayerName() const override { return sortingLayerName; }

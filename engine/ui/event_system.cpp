@@ -79,6 +79,7 @@ void EventSystem::layout() {
     view_ = view();
     sortCanvases();
     for (auto& e : canvases_) {
+        e.canvas->syncWorldSort();
         e.laidOut = e.canvas->isActiveAndEnabled() && e.canvas->isRootCanvas() && e.layout->build(*e.canvas, view_);
     }
 }

@@ -1,0 +1,204 @@
+// The UI and the ads SDK drawn by the headless renderer, read back as pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/ads/install.h"
+#include "engine/ads/simulated_ads_sdk.h"
+#include "engine/render/camera.h"
+#include "engine/render/install.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_rasterizer.h"
+#include "tests/engine/ui_fixture.h"
+
+using namespace stage;
+
+namespace {
+
+struct DrawnUi {
+    Runtime rt;
+    Renderer* renderer = nullptr;
+    EventSystem* es = nullptr;
+    SceneObject* canvas = nullptr;
+
+    explicit DrawnUi(Vec2 screen) {
+        RenderOptions o;
+        o.headless = true;
+        o.windowSize = screen;
+        std::string err;
+        if (!installRender(rt, o, &err)) return;
+        renderer = rt.system<Renderer>();
+        es = &installUi(rt);
+        auto* cam = rt.scenes().createObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->addComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        canvas = rt.scenes().createObject("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    SceneObject* element(const char* name, Vec2 anchor, Vec2 pos, Vec2 size, SceneObject* parent = nullptr) {
+        auto* o = rt.scenes().createObject(name, &(parent ? parent : canvas)->transform());
+        auto* r = o->addComponent<UiRect>();
+        r->anchorMin = r->anchorMax = r->pivot = anchor;
+        r->sizeDelta = size;
+        r->setAnchoredPosition(pos);
+        return o;
+    }
+    stage::Image capture() {
+        rt.frame(0.02f);
+        stage::Image img;
+        std::string err;
+        EXPECT_TRUE(renderer->capture(img, err)) << err;
+        return img;
+    }
+};
+
+bool near(stage::Image::Pixel p, int r, int g, int b) {
+    return std::abs(p.r - r) <= 8 && std::abs(p.g - g) <= 8 && std::abs(p.b - b) <= 8;
+}
+
+TEST(UiDraw, CanvasesDrawInOrderOverTheWorldWithTintAndFill) {
+    DrawnUi s({1280, 720});  // 2/3 of the reference resolution: scale 2/3
+    ASSERT_TRUE(s.renderer);
+    // A red square 150 units from the top-right corner, a green bar filled to a half, and a
+    // second canvas above the first whose blue panel covers the left half of the bar.
+    auto* corner = s.element("Corner", {1, 1}, {-30, -30}, {150, 150});
+    corner->addComponent<UiImage>()->color = {1, 0, 0, 1};
+    auto* bar = s.element("Bar", {0, 0}, {0, 0}, {600, 60});
+    auto* barImage = bar->addComponent<UiImage>();
+    barImage->color = {0, 1, 0, 1};
+    barImage->setFillAmount(0.5f);
+    auto* top = s.rt.scenes().createObject("Top");
+    top->addComponent<Canvas>()->sortingOrder = 5;
+    auto* cover = s.rt.scenes().createObject("Cover", &top->transform());
+    auto* cr = cover->addComponent<UiRect>();
+    cr->anchorMin = cr->anchorMax = cr->pivot = {0, 0};
+    cr->sizeDelta = {150, 60};
+    cover->addComponent<UiImage>()->color = {0, 0, 1, 1};
+    auto* pressed = s.element("Pressed", {0.5f, 0.5f}, {0, 0}, {120, 120});
+    pressed->addComponent<UiImage>()->color = {1, 1, 1, 1};
+    pressed->addComponent<Button>()->interactable = false;  // drawn with the disabled tint
+
+    stage::Image img = s.capture();
+    const float k = 720.f / 1080.f;
+    EXPECT_TRUE(near(img.at(int(1280 - 30 * k - 5), int(30 * k + 5)), 255, 0, 0)) << "corner inside";
+    EXPECT_TRUE(near(img.at(int(1280 - 30 * k + 5), int(30 * k + 5)), 0, 0, 0)) << "right of the corner";
+    EXPECT_TRUE(near(img.at(int(50 * k), 710), 0, 0, 255)) << "the later canvas covers the bar";
+    EXPECT_TRUE(near(img.at(int(250 * k), 710), 0, 255, 0)) << "the filled half";
+    EXPECT_TRUE(near(img.at(int(350 * k), 710), 0, 0, 0)) << "past the fill";
+    const auto p = img.at(640, 360);
+    EXPECT_TRUE(near(p, 100, 100, 100)) << "disabled tint 0.78 at half alpha over black: " << int(p.r);
+}
+
+TEST(UiDraw, TextIsDrawnInsideItsRectAndRasterisedOnlyWhenItChanges) {
+    DrawnUi s({960, 540});
+    ASSERT_TRUE(s.renderer);
+    auto* label = s.element("Label", {0.5f, 0.5f}, {0, 0}, {800, 300});
+    auto* text = label->addComponent<Text>();
+    text->text = "Hello, wörld\nsecond line";
+    text->fontSize = 80;
+    text->color = {1, 1, 0, 1};
+    text->alignment = TextAlignment::MiddleCenter;
+    stage::Image img = s.capture();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const auto p = img.at(x, y);
+            if (p.r < 128 || p.g < 128) continue;
+            const bool in = x >= 280 && x < 680 && y >= 195 && y < 345;  // the rect, 0.5 px per unit
+            (in ? lit : outside)++;
+        }
+    EXPECT_GT(lit, 500) << "glyphs inside the label's rectangle";
+    EXPECT_EQ(outside, 0);
+
+    TextRasterizer tr(s.renderer->backend().renderer(), s.rt.log);
+    TextRun run{"Score 1", 24, {1, 1, 1, 1}, TextAlignment::UpperLeft, false, true};
+    tr.get(text, run, 200);
+    tr.get(text, run, 200);
+    EXPECT_EQ(tr.rasterCount(), 1u) << "the same text is kept";
+    run.color = {1, 0, 0, 1};
+    tr.get(text, run, 200);
+    EXPECT_EQ(tr.rasterCount(), 1u) << "a colour is a tint, not a new texture";
+    run.text = "Score 2";
+    const auto r = tr.get(text, run, 200);
+    EXPECT_EQ(tr.rasterCount(), 2u);
+    EXPECT_GT(r.width, 0);
+}
+
+TEST(UiDraw, AdsViewsAreDrawnOverTheUi) {
+    DrawnUi s({1280, 720});
+    ASSERT_TRUE(s.renderer);
+    s.element("Backdrop", {0.5f, 0.5f}, {0, 0}, {1920, 1080})->addComponent<UiImage>()->color = {0, 0, 0, 1};
+    AdsConfig c;
+    c.initDelay = 0;
+    c.loadLatency = 0;
+    c.interstitialUnit = SecretString("int-unit");
+    AdsSdk& sdk = installAds(s.rt, c).sdk();
+    sdk.initialize(SecretString("key"), "USER_ID");
+    s.rt.frame(0.02f);
+    sdk.createBanner("banner-unit", BannerPosition::TopCenter);
+    sdk.showBanner("banner-unit");
+    sdk.loadInterstitial("int-unit");
+    s.rt.frame(0.02f);
+    stage::Image img = s.capture();
+    const AdViewLayout l = adViewLayout({1280, 720}, BannerPosition::TopCenter);
+    EXPECT_FALSE(near(img.at(int(l.banner.center().x), int(l.banner.y + 2)), 0, 0, 0)) << "the banner strip";
+    EXPECT_TRUE(near(img.at(10, int(l.banner.h + 20)), 0, 0, 0)) << "below the banner";
+
+    sdk.showInterstitial("int-unit");
+    img = s.capture();
+    EXPECT_FALSE(near(img.at(10, 700), 0, 0, 0)) << "the interstitial covers the screen";
+    const auto closeAt = img.at(int(l.closeButton.center().x + l.closeButton.w * 0.3f), int(l.closeButton.center().y));
+    EXPECT_FALSE(near(closeAt, 140, 204, 250)) << "the close button is not the sky behind it";
+}
+
+} // namespace
+
+namespace {
+
+TEST(UiDraw, WorldCanvasTakesPartInTheWorldSortAndTakesPointers) {
+    DrawnUi s({800, 600});
+    ASSERT_TRUE(s.renderer);
+    const auto dir = std::filesystem::temp_directory_path() / "playhouse-ui-draw";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream f(dir / "red.svg");
+        f << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\"><rect width=\"400\" "
+             "height=\"400\" fill=\"#ff0000\"/></svg>";
+    }
+    s.rt.paths.addRoot(dir);
+    std::string err;
+    auto red = s.rt.assets.load<Sprite>("red.svg", err);
+    ASSERT_TRUE(red) << err;
+    s.rt.scenes().createObject("Red")->addComponent<SpriteRenderer>()->sprite = red;  // 4 x 4 units, order 0
+
+    // A 2 x 2 unit canvas (200 units at 0.01) at the origin, drawn at order 1.
+    auto* world = s.rt.scenes().createObject("Sign");
+    world->transform().setLocalScale({0.01f, 0.01f, 1});
+    auto* wc = world->addComponent<Canvas>();
+    wc->renderMode = CanvasRenderMode::WorldSpace;
+    wc->sortingOrder = 1;
+    world->addComponent<UiRect>()->sizeDelta = {200, 200};
+    world->addComponent<UiImage>()->color = {0, 0, 1, 1};
+
+    stage::Image img = s.capture();  // camera size 5: 60 px per unit, origin at (400, 300)
+    EXPECT_TRUE(near(img.at(400, 300), 0, 0, 255)) << "the canvas over the sprite";
+    EXPECT_TRUE(near(img.at(400 + 90, 300), 255, 0, 0)) << "the sprite beside the canvas";
+    wc->sortingOrder = -1;
+    img = s.capture();
+    EXPECT_TRUE(near(img.at(400, 300), 255, 0, 0)) << "the canvas under the sprite";
+
+    s.es->platform.readPointers = [](std::vector<PointerState>& out) { out.push_back({kMousePointerId, {430, 330}, false}); };
+    s.rt.frame(0.02f);
+    EXPECT_TRUE(s.es->isPointerOverUI());
+    s.es->platform.readPointers = [](std::vector<PointerState>& out) { out.push_back({kMousePointerId, {470, 300}, false}); };
+    s.rt.frame(0.02f);
+    EXPECT_FALSE(s.es->isPointerOverUI());
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
