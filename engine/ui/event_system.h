@@ -28,7 +28,8 @@ struct UiPlatform {
 
 // The UI's input: at Phase::UI it lays out the active canvases and hit-tests every pointer
 // (each finger by its id, and the mouse) against their raycast targets, topmost first
-// (canvases by sortingOrder then creation, later siblings over earlier ones).
+// (screen canvases by sortingOrder then creation, over world canvases in their world
+// sort; later siblings over earlier ones).
 //   - A press on a button or slider (or a raycast target inside one) selects it; a press
 //     on any other UI element or outside every UI element clears the selection.
 //   - A button clicks when the pointer that pressed it is released over it; clicks are

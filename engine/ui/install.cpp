@@ -5,6 +5,8 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/render_painter.h"
 #include "engine/ui/text_rasterizer.h"
 
@@ -31,6 +33,12 @@ void readInputPointers(Runtime& rt, std::vector<PointerState>& out) {
 EventSystem& installUi(Runtime& rt) {
     if (auto* existing = rt.system<EventSystem>()) return *existing;
     auto& es = rt.addSystem<EventSystem>(rt);
+    // Canvases that went live before the event system existed.
+    std::vector<SceneObject*> objects;
+    rt.scenes().collectAll(objects);
+    for (SceneObject* o : objects)
+        for (Canvas* c : o->getComponents<Canvas>())
+            if (c->isActiveAndEnabled()) es.addCanvas(c);
     es.platform.readPointers = [&rt](std::vector<PointerState>& out) { readInputPointers(rt, out); };
     es.platform.screenSize = [&rt] { return stage::screenSize(rt); };
     es.platform.worldToScreen = [&rt](Vec2 w) {
