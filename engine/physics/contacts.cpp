@@ -35,9 +35,8 @@ void PhysicsWorld::findContacts() {
         if (!records_[p.a].dirty && !records_[p.b].dirty) nextPairs_.push_back(p);
 
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
-    for (int s : active_) {
+    for (int s : dirtySlots_) {
         const Record& r = records_[s];
-        if (!r.dirty) continue;
         candidates_.clear();
         CandidateQuery q{&bp, &candidates_};
         b2AABB box;
@@ -82,7 +81,8 @@ void PhysicsWorld::findContacts() {
         }
     }
     pairs_.swap(nextPairs_);
-    for (int s : active_) records_[s].dirty = false;
+    for (int s : dirtySlots_) records_[s].dirty = false;
+    dirtySlots_.clear();
 }
 
 void PhysicsWorld::pushEvent(EventKind kind, const Pair& p) {

@@ -105,6 +105,7 @@ void PhysicsWorld::updateBody(Record& r, const Affine& pose, const ShapeParams& 
     haveScene_ = true;
     r.pose = pose;
     r.params = p;
+    if (!r.dirty) dirtySlots_.push_back(static_cast<int>(&r - records_.data()));
     r.dirty = true;
 }
 
@@ -178,6 +179,7 @@ void PhysicsWorld::removeCollider(Collider2D& c) {
     c.slot_ = -1;
     endPairsOf(s);
     Record& r = records_[s];
+    if (r.dirty) std::erase(dirtySlots_, s);
     world_->DestroyBody(r.body);
     std::uint32_t generation = r.generation + 1;
     r = Record{};

@@ -41,7 +41,8 @@ class Transform;
 // pair first, then the later one); within a pair, to the earlier collider's object first.
 // A pair also ends when either collider is disabled or destroyed or its object deactivated;
 // that end is delivered at the next delivery point (right after the event being delivered, or
-// at the next Phase::Physics), to both objects except one that has been destroyed.
+// at the start of the next Phase::Physics, before the events of its steps), to both objects
+// except one that has been destroyed.
 class PhysicsWorld : public System {
 public:
     static constexpr double kFixedStep = 0.02;  // seconds of game time
@@ -113,7 +114,7 @@ private:
         std::uint64_t order = 0;
         std::uint32_t generation = 0;  // bumped when the slot is freed
         bool live = false;
-        bool dirty = true;  // moved or reshaped since the last contact pass
+        bool dirty = false;  // moved, reshaped or new since the last contact pass (in dirtySlots_)
         Affine pose;        // the object's localToWorld at the last sync
         ShapeParams params;
         Vec2 lo, hi;        // exact world AABB
@@ -176,6 +177,7 @@ private:
     std::vector<int> active_;      // live slots, creation order
     std::vector<SyncEntry> sync_;  // parallel to active_
     std::vector<Rigidbody2D*> bodies_;  // enabled rigid bodies, creation order
+    std::vector<int> dirtySlots_;  // slots marked dirty since the last contact pass
     std::vector<Pair> pairs_, nextPairs_;
     std::vector<Event> events_;
     std::vector<std::shared_ptr<const void>> keepAlive_;  // targets of pending end events
