@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/input/install.h"
 #include "engine/physics/install.h"
+#include "engine/physics/touch_presses.h"
 #include "engine/render/camera.h"
 #include "engine/render/install.h"
 #include "engine/render/renderer.h"
@@ -124,6 +125,7 @@ std::optional<EngineHandles> setUpEngine(stage::Runtime& rt, const Options& o, s
     stage::installInput(rt);
     stage::installUi(rt);
     stage::installPhysics(rt);
+    stage::installTouchPresses(rt);  // after the UI: a press over a button is not a press on the room
     stage::installTime(rt);
     stage::installTweens(rt);
     stage::installAnimation(rt);
