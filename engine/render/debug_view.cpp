@@ -40,7 +40,7 @@ void DebugView::drawScreen(RenderContext& ctx) {
     if (!renderer_.debugDraw) return;
     const View& view = ctx.view();
     const Color boundsColor{1, 0.85f, 0.1f, 0.9f};
-    for (Drawable* d : renderer_.drawOrder()) {
+    for (Drawable* d : renderer_.drawnLastFrame()) {
         Bounds b;
         if (!d->drawBounds(b)) continue;
         Vec2 lo = view.worldToScreen({b.min().x, b.max().y}), hi = view.worldToScreen({b.max().x, b.min().y});

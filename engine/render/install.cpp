@@ -3,8 +3,10 @@
 #include <typeinfo>
 
 #include "engine/content/registry.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/backend.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_view.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_simulator.h"
 #include "engine/render/particle_system.h"
@@ -49,6 +51,10 @@ bool installRender(Runtime& rt, const RenderOptions& options, std::string* error
     }
     auto& r = rt.addSystem<Renderer>(rt, std::move(backend));
     r.debugDraw = options.debugDraw;
+    // Looked up when drawn, so physics may be installed before or after drawing.
+    r.debugView().setColliderSource([&rt](std::vector<ColliderOutline>& out) {
+        if (auto* physics = rt.system<PhysicsWorld>()) physics->collectOutlines(out);
+    });
     return true;
 }
 

@@ -82,7 +82,7 @@ public:
     };
     const FrameStats& lastFrame() const { return stats_; }
     // The world drawables in the order the last frame drew them.
-    const std::vector<Drawable*>& drawOrder() const { return drawn_; }
+    const std::vector<Drawable*>& drawnLastFrame() const { return drawn_; }
 
 private:
     struct WorldEntry {

@@ -1,4 +1,6 @@
 // Drawing order of overlapping sprites, read back from the pixels.
+#include <nlohmann/json.hpp>
+
 #include "render_fixture.h"
 
 using namespace stage;
@@ -70,6 +72,15 @@ TEST(RenderOrder, ChangesToOrderAndLayerApplyNextFrame) {
     EXPECT_EQ(s.at(s.capture(), {0, 0}), rgb(0, 255, 0));
     a->sortingOrder = 1;
     EXPECT_EQ(s.at(s.capture(), {0, 0}), rgb(255, 0, 0));
+    // The dump lists the world in the order it was drawn.
+    nlohmann::json dump;
+    s.renderer->dump(dump);
+    ASSERT_EQ(dump["render"]["drawOrder"].size(), 2u);
+    EXPECT_EQ(dump["render"]["drawOrder"][0]["path"], "B");
+    EXPECT_EQ(dump["render"]["drawOrder"][1]["path"], "A");
+    EXPECT_EQ(dump["render"]["drawOrder"][1]["order"], 1);
+    EXPECT_EQ(dump["render"]["drawOrder"][1]["type"], "SpriteRenderer");
+    EXPECT_EQ(dump["render"]["mainCamera"], "Main Camera");
     b->sortingLayerName = "Drag_Layer";
     EXPECT_EQ(s.at(s.capture(), {0, 0}), rgb(0, 255, 0));
     // Disabled and inactive renderers are not drawn.
