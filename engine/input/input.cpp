@@ -37,7 +37,10 @@ int Input::touchCount() const {
 }
 
 const Touch& Input::touch(int index) const {
+    // Out of range is a caller's mistake; it reads as a cancelled touch rather than garbage.
+    static const Touch none{0, {}, {}, TouchPhase::Canceled, false};
     assert(index >= 0 && index < touchCount() && "touch index out of range");
+    if (index < 0 || index >= touchCount()) return none;
     return live_[static_cast<std::size_t>(index)].touch;
 }
 

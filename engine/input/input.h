@@ -24,7 +24,8 @@ public:
     // Touches down, plus those that ended or were cancelled this frame. With multi-touch
     // off, at most 1.
     int touchCount() const;
-    // Touch `index` (< touchCount()), oldest first.
+    // Touch `index` (< touchCount()), oldest first. Out of range asserts in debug builds and
+    // reads as a cancelled touch otherwise.
     const Touch& touch(int index) const;
 
     // The primary pointer: touch 0 while there is one, else the mouse (pixels).

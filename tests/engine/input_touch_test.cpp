@@ -84,6 +84,14 @@ TEST_F(InputFixture, ATapWithinOneFrameStillBeginsAndEnds) {
     std::vector<std::string> seen;
     for (int i = 0; i < 4; ++i) seen.push_back(step());
     EXPECT_EQ(seen, (std::vector<std::string>{"Began@5,5#0", "Ended@7,7#0", "none", "none"}));
+
+    // A bare down and up in one frame, and a lift and a new press of the same finger.
+    in->injectTouchDown({1, 1});
+    in->injectTouchUp({1, 1});
+    EXPECT_EQ(step(), "Began@1,1#0");
+    in->injectTouchDown({9, 9});
+    EXPECT_EQ(step(), "Ended@1,1#0");
+    EXPECT_EQ(step(), "Began@9,9#0");
 }
 
 TEST_F(InputFixture, MouseActsAsAFingerAndTouchSynthesisedMouseIsIgnored) {
@@ -101,8 +109,9 @@ TEST_F(InputFixture, MouseActsAsAFingerAndTouchSynthesisedMouseIsIgnored) {
 
     // A real finger: SDL also sends mouse events made from it, which must not add a second touch.
     rt.project.windowSize = {1000, 500};
-    in->queueSdlEvent(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
+    // SDL posts the mouse event it makes from a finger before the finger's own event.
     in->queueSdlEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 500, 250, SDL_TOUCH_MOUSEID));
+    in->queueSdlEvent(finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));
     EXPECT_EQ(step(), "Began@500,250#0");
     EXPECT_EQ(in->touchCount(), 1);
     EXPECT_FALSE(in->touch(0).fromMouse);
