@@ -1,0 +1,49 @@
+#include "game/scenery/CameraPan.h"
+
+#include "engine/anim/animator.h"
+#include "engine/device/install.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/pointer.h"
+
+namespace camera_pan {
+
+bool pointerOnUi(stage::Runtime& rt) {
+    const stage::EventSystem* ui = rt.system<stage::EventSystem>();
+    if (!ui) return false;
+    if (ui->selected()) return true;
+    int finger = stage::kMousePointerId;
+    if (const stage::Input* in = rt.system<stage::Input>(); in && in->touchCount() > 0) finger = in->touch(0).fingerId;
+    return ui->isPointerOverUI(finger);
+}
+
+bool backgroundExtent(const stage::SceneObject* bg, stage::Vec3& position, stage::Vec3& size) {
+    if (!bg) return false;
+    const auto* r = bg->getComponent<stage::SpriteRenderer>();
+    if (!r) return false;
+    position = bg->transform().position();
+    size = r->bounds().size();
+    return true;
+}
+
+int storedInt(stage::Runtime& rt, std::string_view key) {
+    const stage::DeviceServices* d = rt.system<stage::DeviceServices>();
+    return d ? d->store.get(key) : 0;
+}
+
+void setButtonParts(stage::SceneObject& button, bool on) {
+    if (auto* b = button.getComponent<stage::Button>()) b->setEnabled(on);
+    if (auto* c = button.getComponent<stage::Collider2D>()) c->setEnabled(on);
+    if (auto* a = button.getComponent<stage::Animator>()) a->setEnabled(on);
+}
+
+void logOnce(stage::Runtime& rt, const std::string& line) {
+    if (!rt.log.contains(line)) rt.log.write(line);
+}
+
+} // namespace camera_pan

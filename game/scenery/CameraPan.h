@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/scene/math.h"
+
+namespace stage {
+class Runtime;
+class SceneObject;
+} // namespace stage
+
+// Pieces shared by the two camera controllers.
+namespace camera_pan {
+
+// The z every pan puts the camera at (world units).
+inline constexpr float kCameraZ = -10.f;
+
+// v limited to [lo, hi], the lower bound tested first (a reversed range gives lo).
+inline float clampTo(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
+
+// True when the primary pointer is over a UI element or a UI element holds the selection
+// (then a press belongs to the UI, not to the view). False in a run without a UI.
+bool pointerOnUi(stage::Runtime& rt);
+
+// The background's world position and the size of its sprite renderer's world bounds
+// (world units). False when there is no background object or it has no sprite renderer.
+bool backgroundExtent(const stage::SceneObject* bg, stage::Vec3& position, stage::Vec3& size);
+
+// The integer kept in the persistent store under `key`; 0 when the key is missing or the run
+// has no device services.
+int storedInt(stage::Runtime& rt, std::string_view key);
+
+// Enables or disables the UI button component, the 2D collider and the animator found on
+// `button`'s own object, each only when present.
+void setButtonParts(stage::SceneObject& button, bool on);
+
+// Writes `line` to the log unless it is there already (one report per fault).
+void logOnce(stage::Runtime& rt, const std::string& line);
+
+} // namespace camera_pan
