@@ -7,6 +7,7 @@ AdsSystem::AdsSystem(Runtime& rt, std::unique_ptr<AdsSdk> sdk, AdsClock clock)
 
 void AdsSystem::run(Phase phase, Runtime& rt) {
     if (phase != Phase::UI) return;
+    if (connect && connect()) connect = nullptr;
     pointers_.clear();
     if (readPointers) readPointers(pointers_);
     AdsFrame f;

@@ -22,6 +22,9 @@ public:
     // Set by installAds; none: the SDK sees no pointers and the project's window size.
     PointerSource readPointers;
     std::function<Vec2()> screenSize;
+    // Hooks the SDK into other systems (drawing, the UI's input block); tried at each frame
+    // until it returns true, so that systems installed later are found.
+    std::function<bool()> connect;
 
     void run(Phase phase, Runtime& rt) override;
     void dump(nlohmann::json& out) const override { sdk_->dump(out); }

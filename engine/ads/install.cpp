@@ -40,22 +40,29 @@ AdsSystem& installAds(Runtime& rt, AdsConfig config) {
     ads.readPointers = [&rt](std::vector<PointerState>& out) { readInputPointers(rt, out); };
     ads.screenSize = [&rt] { return stage::screenSize(rt); };
 
-    if (auto* es = rt.system<EventSystem>()) {
-        auto previous = std::move(es->platform.inputBlocked);
-        es->platform.inputBlocked = [&ads, previous] {
-            return ads.sdk().isShowingFullScreen() || (previous && previous());
-        };
-    }
-    if (Renderer* r = rt.system<Renderer>()) {
-        // Owned by the renderer's callback, so it goes before the SDL renderer it draws with.
-        auto text = std::make_shared<std::unique_ptr<TextRasterizer>>();
-        r->addScreenCallback(ScreenPass::Ads, 0, [&ads, &rt, text](RenderContext& ctx) {
-            if (!*text) *text = std::make_unique<TextRasterizer>(ctx.sdl(), rt.log);
-            RenderPainter painter(ctx, **text);
-            ads.sdk().draw(painter, ctx.screenSize());
-            (*text)->endFrame();
-        });
-    }
+    struct Links { bool ui = false, drawing = false; };
+    ads.connect = [&rt, &ads, links = Links{}]() mutable {
+        if (auto* es = rt.system<EventSystem>(); es && !links.ui) {
+            auto previous = std::move(es->platform.inputBlocked);
+            es->platform.inputBlocked = [&ads, previous] {
+                return ads.sdk().isShowingFullScreen() || (previous && previous());
+            };
+            links.ui = true;
+        }
+        if (Renderer* r = rt.system<Renderer>(); r && !links.drawing) {
+            // Owned by the renderer's callback, so it goes before the SDL renderer it draws with.
+            auto text = std::make_shared<std::unique_ptr<TextRasterizer>>();
+            r->addScreenCallback(ScreenPass::Ads, 0, [&ads, &rt, text](RenderContext& ctx) {
+                if (!*text) *text = std::make_unique<TextRasterizer>(ctx.sdl(), rt.log);
+                RenderPainter painter(ctx, **text);
+                ads.sdk().draw(painter, ctx.screenSize());
+                (*text)->endFrame();
+            });
+            links.drawing = true;
+        }
+        return links.ui && links.drawing;
+    };
+    if (ads.connect()) ads.connect = nullptr;
     return ads;
 }
 

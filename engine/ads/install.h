@@ -9,7 +9,7 @@ namespace stage {
 // the screen size, the network reachability of the device services (when the run has
 // them and `config` sets none), the SDK's views drawn in the renderer's ads pass (when the
 // run has a Renderer), and the UI's event system blocked while a full-screen ad shows
-// (when the run has one). Install it after the renderer and the UI.
+// (when the run has one). Systems installed later are found at the next frame.
 //
 // The game reaches the SDK through rt.system<AdsSystem>()->sdk(). A full-screen ad takes
 // every touch: code that reads the Input system directly should check

@@ -66,6 +66,9 @@ public:
 
     // Gives world canvases a painter over the renderer's context (set by installUi).
     std::function<void(RenderContext&, const std::function<void(UiPainter&)>&)> worldCanvasPainter;
+    // Hooks the drawing into the renderer; tried at each UI pass until it returns true, so
+    // that a renderer installed after the UI is found (set by installUi).
+    std::function<bool()> connectDrawing;
 
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);

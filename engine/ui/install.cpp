@@ -45,7 +45,9 @@ EventSystem& installUi(Runtime& rt) {
         Camera* cam = Camera::main(rt);
         return cam ? cam->worldToScreenPoint(Vec3(w)) : Vec2{};
     };
-    if (Renderer* r = rt.system<Renderer>()) {
+    es.connectDrawing = [&rt, &es] {
+        Renderer* r = rt.system<Renderer>();
+        if (!r) return false;
         // The rasterised text belongs to the renderer's SDL renderer, so the renderer owns
         // it (through this callback) and frees it before its SDL renderer goes.
         auto text = std::make_shared<std::unique_ptr<TextRasterizer>>();
@@ -65,7 +67,9 @@ EventSystem& installUi(Runtime& rt) {
             RenderPainter painter(ctx, rasterizer(t, ctx));
             draw(painter);
         };
-    }
+        return true;
+    };
+    if (es.connectDrawing()) es.connectDrawing = nullptr;
     return es;
 }
 

@@ -9,7 +9,7 @@ namespace stage {
 // with no button down), the screen size and world-to-screen mapping of the main camera,
 // and, when the run has a Renderer, the drawing of screen canvases (in the renderer's
 // canvas pass) and of world canvases (in the world's sort). Systems are looked up when
-// used, except the Renderer: install the renderer first so that the UI draws.
+// used, so the install order does not matter.
 EventSystem& installUi(Runtime& rt);
 
 } // namespace stage

@@ -27,13 +27,14 @@ struct DrawnUi {
     SceneObject* canvas = nullptr;
 
     explicit DrawnUi(Vec2 screen) {
+        // The UI goes in first, as in the program: it finds the renderer at its first frame.
+        es = &installUi(rt);
         RenderOptions o;
         o.headless = true;
         o.windowSize = screen;
         std::string err;
         if (!installRender(rt, o, &err)) return;
         renderer = rt.system<Renderer>();
-        es = &installUi(rt);
         auto* cam = rt.scenes().createObject("Main Camera");
         cam->tag = "MainCamera";
         cam->addComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
