@@ -1,5 +1,7 @@
 #include "game/interactables/SortOrderManager.h"
 
+#include <utility>
+
 #include "engine/content/describe.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -13,17 +15,22 @@ void SortOrderManager::SortItems() {
         stage::SceneObject* o = ref.get();
         if (!o) continue;
         Interactable* it = o->getComponent<Interactable>();
-        if (it && it->isOnGround) defaultLayerObjects.push_back(ref);
+        if (it && it->isOnGround) {
+            defaultLayerObjects.push_back(ref);
+            heights_.push_back(o->transform().position().y);
+        }
     }
 
+    // The exchange sort decides the order of equal heights, so it stays; the heights are read
+    // once and swapped along with their entries.
     const std::size_t n = defaultLayerObjects.size();
-    auto y = [this](std::size_t i) { return defaultLayerObjects[i]->transform().position().y; };
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
-            if (y(i) < y(j)) {
-                temp = defaultLayerObjects[i];
-                defaultLayerObjects[i] = defaultLayerObjects[j];
-                defaultLayerObjects[j] = temp;
+            if (heights_[i] < heights_[j]) {
+                temp = std::move(defaultLayerObjects[i]);
+                defaultLayerObjects[i] = std::move(defaultLayerObjects[j]);
+                defaultLayerObjects[j] = std::move(temp);
+                std::swap(heights_[i], heights_[j]);
             }
     temp.reset();
 
@@ -33,6 +40,7 @@ void SortOrderManager::SortItems() {
                                                   [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
     // clear() keeps the capacity: later sorts allocate nothing.
     defaultLayerObjects.clear();
+    heights_.clear();
 }
 
 template <class B> void SortOrderManager::describe(B& b) {

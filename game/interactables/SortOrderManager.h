@@ -28,4 +28,5 @@ private:
     std::vector<stage::Ref<stage::SceneObject>> defaultLayerObjects;
     stage::Ref<stage::SceneObject> temp;
     int highestSortOrder = 0;
+    std::vector<float> heights_;  // world y of each entry of defaultLayerObjects during a sort
 };

@@ -1,0 +1,129 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/content/project.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/install.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
+#include "engine/tween/install.h"
+#include "engine/tween/tween.h"
+#include "game/interactables/Interactable.h"
+#include "game/interactables/PlacingObjectData.h"
+#include "game/interactables/SortOrderManager.h"
+
+namespace {
+
+// A room of 500 grounded items (a 1 x 1 box collider, a sprite and two child sprites each)
+// spread along a 25-unit floor, all listed for the scene-wide sort, a table with four points,
+// and one cup that is dropped again and again.
+struct DropRoom {
+    stage::Runtime rt;
+    stage::SceneObject* cup = nullptr;
+    Interactable* cupItem = nullptr;
+    SortOrderManager* sorter = nullptr;
+
+    DropRoom() {
+        std::optional<stage::ContentError> err;
+        if (auto p = stage::Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err))
+            rt.project = *p;
+        stage::installPhysics(rt);
+        stage::installTweens(rt);
+        auto sprite = std::make_shared<stage::Sprite>();
+        sprite->pixelSize = {100, 100};
+
+        auto* cam = rt.scenes().createObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->addComponent<stage::Camera>()->orthographicSize = 5.4f;
+        auto* floor = rt.scenes().createObject("Floor");
+        floor->tag = "Ground";
+        floor->transform().setPosition({0, -4, 0});
+        floor->addComponent<stage::BoxCollider2D>()->size = {30, 1};
+
+        auto* table = rt.scenes().createObject("Table");
+        table->transform().setPosition({0, 1, 0});
+        table->addComponent<stage::BoxCollider2D>()->size = {4, 1};
+        auto* area = table->addComponent<PlacingObjectData>();
+        for (int k = 0; k < 4; ++k) {
+            auto* point = rt.scenes().createObject("Point " + std::to_string(k), &table->transform());
+            point->transform().setLocalPosition({-1.5f + k, 0.2f, 0});
+            area->arrayOfPoints.emplace_back(point);
+        }
+
+        sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
+        for (int i = 0; i < 500; ++i) {
+            auto* o = rt.scenes().createObject("Item " + std::to_string(i));
+            o->transform().setPosition({-12.f + (i % 25), -3.8f + 0.01f * (i / 25), 0});
+            auto* r = o->addComponent<stage::SpriteRenderer>();
+            r->sprite = sprite;
+            for (int c = 0; c < 2; ++c) {
+                auto* part = rt.scenes().createObject("Part", &o->transform());
+                part->addComponent<stage::SpriteRenderer>()->sortingOrder = c + 1;
+            }
+            o->addComponent<stage::BoxCollider2D>();
+            o->addComponent<Interactable>()->isOnGround = true;
+            sorter->arrayOfInteractableObjects.emplace_back(o);
+        }
+
+        cup = rt.scenes().createObject("Cup");
+        cup->transform().setPosition({0, 4, 0});
+        cup->addComponent<stage::SpriteRenderer>()->sprite = sprite;
+        cup->addComponent<stage::BoxCollider2D>();
+        cupItem = cup->addComponent<Interactable>();
+        cupItem->arrayOfAreasToCollideWith.emplace_back(table->getComponent<stage::Collider2D>());
+        sorter->arrayOfInteractableObjects.emplace_back(cup);
+        rt.frame(0.02f);  // starts: every item takes its world depth
+    }
+
+    // As the item mover leaves an item before its drop: no parent, no tweens, held at `at`.
+    // Not timed: a zero-length frame sweeps the ended tweens of the last drop.
+    void hold(benchmark::State& state, stage::Vec3 at) {
+        state.PauseTiming();
+        stage::pauseTweens(*cup);
+        rt.frame(0);
+        cup->transform().setParent(nullptr, true);
+        cup->transform().setPosition(at);
+        state.ResumeTiming();
+    }
+};
+
+// Released over the floor: the world rule, then the scene-wide sort of 501 grounded items.
+void BM_DropOnGroundAmong500(benchmark::State& state) {
+    DropRoom room;
+    for (auto _ : state) {
+        room.hold(state, {0.5f, -3.75f, 0});
+        room.cupItem->InteractedWith();
+    }
+    state.SetLabel("probe, world rule, SortItems over 501 items");
+}
+BENCHMARK(BM_DropOnGroundAmong500)->Unit(benchmark::kMicrosecond);
+
+// Released over the table: the probe finds the area, the nearest free point is chosen and the
+// 0.25 s flight is started.
+void BM_DropOntoPointAmong500(benchmark::State& state) {
+    DropRoom room;
+    for (auto _ : state) {
+        room.hold(state, {0.4f, 1.1f, 0});
+        room.cupItem->InteractedWith();
+    }
+    state.SetLabel("probe, point search, flight start");
+}
+BENCHMARK(BM_DropOntoPointAmong500)->Unit(benchmark::kMicrosecond);
+
+// Released in mid-air: the probe, the downward ray over the room and the start of the fall.
+void BM_DropInMidAirAmong500(benchmark::State& state) {
+    DropRoom room;
+    for (auto _ : state) {
+        room.hold(state, {3.3f, 3, 0});
+        room.cupItem->InteractedWith();
+    }
+    state.SetLabel("probe, downward ray, fall start");
+}
+BENCHMARK(BM_DropInMidAirAmong500)->Unit(benchmark::kMicrosecond);
+
+} // namespace
