@@ -14,7 +14,9 @@ Runtime::Runtime() : scenes_(std::make_unique<SceneManager>(*this)) {
 }
 
 Runtime::~Runtime() {
-    // Scenes go before systems: components may unregister from systems as they die.
+    // Scenes go before systems: components unregister from systems as they die.
+    scenes_->onSceneLoaded = nullptr;
+    scenes_->shutdown();
     scenes_.reset();
     systems_.clear();
 }

@@ -15,8 +15,15 @@ SceneManager::SceneManager(Runtime& rt)
     kept_->live_ = true;
 }
 
-SceneManager::~SceneManager() {
-    // Tear down without hooks: the runtime is going away.
+SceneManager::~SceneManager() { shutdown(); }
+
+void SceneManager::shutdown() {
+    // With hooks, so that components unregister from the systems that still stand.
+    pendingLoad_.reset();
+    applyEndOfFrame();
+    unloadActive();
+    std::swap(active_, kept_);
+    unloadActive();
     active_.reset();
     kept_.reset();
 }
@@ -179,6 +186,7 @@ std::optional<ContentError> SceneManager::loadNow(std::string_view nameOrFile) {
 }
 
 void SceneManager::unloadActive() {
+    if (!active_) return;
     if (onSceneUnloading) onSceneUnloading(*active_);
     // Roots in order; each destroy hook sees the rest of the scene still standing.
     std::vector<Transform*> roots = active_->roots();

@@ -74,6 +74,8 @@ public:
 
     // End of frame: destroys, then the requested load.
     void applyEndOfFrame();
+    // Disables and destroys every object, kept ones too, running their hooks (the end of a run).
+    void shutdown();
 
 private:
     friend class SceneObject;

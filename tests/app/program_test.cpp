@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +63,9 @@ TEST_F(Program, SameReplayGivesTheSameDumpByteForByte) {
     EXPECT_EQ(j["scene"], "Sample");
     EXPECT_EQ(j["store"]["SampleCount"], 2);
     EXPECT_EQ(j["log"].back(), "Sample counter is 2");
-    EXPECT_EQ(j["objects"][1]["components"][0]["fields"]["count"], 2);
+    auto counter = std::find_if(j["objects"].begin(), j["objects"].end(), [](const auto& o) { return o["path"] == "Counter"; });
+    ASSERT_NE(counter, j["objects"].end());
+    EXPECT_EQ((*counter)["components"][0]["fields"]["count"], 2);
 }
 
 TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {

@@ -16,6 +16,9 @@ std::atomic<long> gAllocations{0};
 std::atomic<bool> gCounting{false};
 } // namespace
 
+// Under AddressSanitizer the sanitizer's own allocator must see every allocation: no
+// replacement, and the test skips.
+#ifndef __SANITIZE_ADDRESS__
 __attribute__((weak)) void* operator new(std::size_t n) {
     if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -23,6 +26,7 @@ __attribute__((weak)) void* operator new(std::size_t n) {
 }
 __attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace stage;
 
