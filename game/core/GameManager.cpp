@@ -1,0 +1,62 @@
+#include "game/core/GameManager.h"
+
+#include "engine/content/describe.h"
+#include "engine/runtime.h"
+#include "engine/device/install.h"
+
+void GameManager::onCreate() { instance = this; }
+
+void GameManager::ShowAdsOnScene() {
+    stage::Runtime& rt = runtime();
+    auto* services = rt.system<stage::DeviceServices>();
+    if (services && services->store.get("DisableAds") != 0) {
+        showAds = false;
+        return;
+    }
+    if (sceneCounter == maxSceneCounter) {
+        if (!services && !toldNoDevice_) {
+            // Without device services nothing can report a network; no ad is due.
+            rt.log.write("GameManager: no device services in this run, the network reads as unreachable");
+            toldNoDevice_ = true;
+        }
+        showAds = services && services->device.networkReachability() != stage::NetworkReachability::None;
+        sceneCounter = 0;
+    } else {
+        ++sceneCounter;
+    }
+}
+
+namespace {
+// The static record shows in dumps and may be set by a scene file; clones copy nothing new
+// since every copy reads and writes the same value.
+template <class B, class V> void recordField(B& b, const char* name, V* value) {
+    b.template property<V>(
+        name, [value](const GameManager&) { return *value; }, [value](GameManager&, const V& v) { *value = v; });
+}
+} // namespace
+
+template <class B> void GameManager::describe(B& b) {
+    recordField(b, "showAds", &showAds);
+    recordField(b, "showAdsOnHome", &showAdsOnHome);
+    recordField(b, "rateUsActive", &rateUsActive);
+    recordField(b, "gamePaused", &gamePaused);
+    recordField(b, "doOnce", &doOnce);
+    recordField(b, "enableTouchCondition", &enableTouchCondition);
+    b.field("activeScene", &GameManager::activeScene);
+    recordField(b, "gameSpeed", &gameSpeed);
+    recordField(b, "bgMusicVolume", &bgMusicVolume);
+    recordField(b, "musicState", &musicState);
+    recordField(b, "soundState", &soundState);
+    recordField(b, "musicValue", &musicValue);
+    recordField(b, "soundValue", &soundValue);
+    recordField(b, "disableVibration", &disableVibration);
+    recordField(b, "stopEscacpe", &stopEscacpe);
+    recordField(b, "homeBtn", &homeBtn);
+    recordField(b, "wheel_rotate", &wheel_rotate);
+    recordField(b, "sceneCounter", &sceneCounter);
+    recordField(b, "maxSceneCounter", &maxSceneCounter);
+    b.field("car_count", &GameManager::car_count);
+    b.op("ShowAdsOnScene", &GameManager::ShowAdsOnScene);
+}
+
+STAGE_REGISTER(GameManager)

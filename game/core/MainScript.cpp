@@ -1,0 +1,61 @@
+#include "game/core/MainScript.h"
+
+#include "engine/content/describe.h"
+#include "engine/input/input.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
+#include "engine/ui/event_system.h"
+#include "game/core/GameManager.h"
+
+void MainScript::onCreate() {
+    instance = this;
+    isTouchEnabled = true;
+}
+
+void MainScript::onEnable() { measureBackground(); }
+
+void MainScript::measureBackground() {
+    stage::SceneObject* bg = bgTransform.get();
+    stage::SpriteRenderer* r = bg ? bg->getComponent<stage::SpriteRenderer>() : nullptr;
+    if (!r) {
+        // The drag range keeps its last values; a room without a background is content to fix.
+        if (!toldNoBackground_)
+            runtime().log.write(bg ? "MainScript: bgTransform has no sprite renderer, the drag range is not measured"
+                                   : "MainScript: no bgTransform, the drag range is not measured");
+        toldNoBackground_ = true;
+        return;
+    }
+    bgBounds = r->bounds();
+    maxHeightFromCenter = 0.5f * bgBounds.size().y;
+    maxWidthFromCenter = 0.5f * bgBounds.size().x;
+}
+
+void MainScript::onUpdate() {
+    if (GameManager::gamePaused) return;
+    if (!isTouchEnabled) return;
+    stage::Runtime& rt = runtime();
+    stage::Input* input = rt.system<stage::Input>();
+    if (!input || input->touchCount() == 0) return;
+    const stage::Touch& t = input->touch(0);
+    switch (t.phase) {
+    case stage::TouchPhase::Began: {
+        // Only the begin is filtered: a touch that began on a button still moves and ends.
+        if (const stage::EventSystem* ui = rt.system<stage::EventSystem>())
+            if (ui->isPointerOverUI(t.fingerId) || ui->selected()) return;
+        OnMouseDown.raise(stage::Vec3(t.position.x, t.position.y, 0));
+        break;
+    }
+    case stage::TouchPhase::Moved: OnMouseMoved.raise(); break;
+    case stage::TouchPhase::Ended: OnMouseEnded.raise(); break;
+    case stage::TouchPhase::Stationary:
+    case stage::TouchPhase::Canceled: break;
+    }
+}
+
+template <class B> void MainScript::describe(B& b) {
+    b.field("bgTransform", &MainScript::bgTransform);
+    b.field("bg1Transform", &MainScript::bg1Transform);
+    b.field("bg2Transform", &MainScript::bg2Transform);
+}
+
+STAGE_REGISTER(MainScript)
