@@ -30,7 +30,9 @@ struct SpriteSpec {
     SDL_Color tint;
 };
 
-std::vector<SpriteSpec> makeSprites(int count, float rotatedShare) {
+// rotatedShare of them turned; all tinted and translucent, or all plain white (the common
+// case in the game's rooms).
+std::vector<SpriteSpec> makeSprites(int count, float rotatedShare, bool tinted) {
     std::mt19937 gen(42);
     std::uniform_real_distribution<float> ux(-9, 9), uy(-5, 5), u01(0, 1);
     std::vector<SpriteSpec> out;
@@ -40,7 +42,8 @@ std::vector<SpriteSpec> makeSprites(int count, float rotatedShare) {
         s.x = ux(gen);
         s.y = uy(gen);
         s.rotation = u01(gen) < rotatedShare ? u01(gen) * 360 : 0;
-        s.tint = {static_cast<Uint8>(128 + i % 128), 200, static_cast<Uint8>(255 - i % 100), 230};
+        s.tint = tinted ? SDL_Color{static_cast<Uint8>(128 + i % 128), 200, static_cast<Uint8>(255 - i % 100), 230}
+                        : SDL_Color{255, 255, 255, 255};
         out.push_back(s);
     }
     return out;
@@ -67,7 +70,7 @@ void engineFrame(benchmark::State& state) {
         if (!art[i]) { state.SkipWithError(err.c_str()); return; }
     }
     int i = 0;
-    for (const SpriteSpec& s : makeSprites(1000, rotatedShare)) {
+    for (const SpriteSpec& s : makeSprites(1000, rotatedShare, state.range(1) != 0)) {
         auto* obj = rt.scenes().createObject("Sprite");
         obj->transform().setPosition({s.x, s.y, 0});
         obj->transform().setLocalRotation(s.rotation);
@@ -110,7 +113,7 @@ void bareSdlFrame(benchmark::State& state) {
         SDL_FreeSurface(s);
     }
     // Drawn in the engine's order (sorting order, then creation) with its rectangles.
-    auto specs = makeSprites(1000, rotatedShare);
+    auto specs = makeSprites(1000, rotatedShare, state.range(1) != 0);
     std::vector<int> order;
     for (int k = 0; k < 7; ++k)
         for (int i = k; i < static_cast<int>(specs.size()); i += 7) order.push_back(i);
@@ -139,7 +142,16 @@ void bareSdlFrame(benchmark::State& state) {
 
 } // namespace
 
-// Argument: the percentage of sprites that are rotated (the software renderer rotates
-// through a temporary surface, so turned sprites cost much more than upright ones).
-BENCHMARK(engineFrame)->Name("Render/EngineFrame1000Sprites")->Arg(0)->Arg(25)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareSdlFrame)->Name("Render/BareSdlFloor1000Copies")->Arg(0)->Arg(25)->Unit(benchmark::kMillisecond);
+// Arguments: the percentage of sprites that are turned (the software renderer rotates
+// through a temporary surface), and whether they are tinted (colour and alpha modulation
+// leave SDL's fast blending blitter for a generic one, several times slower).
+BENCHMARK(engineFrame)
+    ->Name("Render/EngineFrame1000Sprites")
+    ->ArgNames({"rotated%", "tinted"})
+    ->Args({0, 0})->Args({25, 0})->Args({0, 1})->Args({25, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bareSdlFrame)
+    ->Name("Render/BareSdlFloor1000Copies")
+    ->ArgNames({"rotated%", "tinted"})
+    ->Args({0, 0})->Args({25, 0})->Args({0, 1})->Args({25, 1})
+    ->Unit(benchmark::kMillisecond);
