@@ -35,7 +35,8 @@ public:
 
     // The texture of a sprite's image for `artScale` screen pixels per art pixel (rounded
     // up to its bucket; capped at the renderer's maximum texture size). Null when the
-    // image cannot be decoded (logged once per file).
+    // image cannot be decoded (logged once per file). The pointer stays valid until the next
+    // get or eviction.
     const Texture* get(const Sprite& sprite, float artScale);
     // Marks the frame whose draws follow (for eviction).
     void beginFrame(std::uint64_t frame) { frame_ = frame; }
