@@ -90,7 +90,7 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr
     if (!PODSounds.empty()) {
         const auto& clip = PODSounds[static_cast<std::size_t>(random.range(0, static_cast<int>(PODSounds.size())))];
         if (!isLoop) {
-            if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(clip);
+            playEffect(clip);
         } else if (mySource) {
             mySource->clip = clip;
             mySource->Play();
@@ -101,7 +101,7 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr
     if (!isLoopType) {
         const auto& clip = arrayOfObjectPlacedSounds[static_cast<std::size_t>(
             random.range(0, static_cast<int>(arrayOfObjectPlacedSounds.size())))];
-        if (SoundManager* sm = SoundManager::instance.get()) sm->PlayEffect(clip);
+        playEffect(clip);
         return;
     }
     PlayLoopSound();
@@ -517,11 +517,25 @@ void Interactable::setSpriteLayers(const std::string& layer) {
 }
 
 void Interactable::playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip) {
-    if (stage::Animator* a = on.getComponent<stage::Animator>()) a->Play(clip.name);
+    if (stage::Animator* a = on.getComponent<stage::Animator>())
+        a->Play(clip.name);
+    else
+        reportOnce("Interactable: " + stage::quoteForLog(on.name) + " has no Animator to play " +
+                   stage::quoteForLog(clip.name) + "; the clip is skipped");
+}
+
+void Interactable::playEffect(const std::shared_ptr<stage::AudioClip>& clip) {
+    if (SoundManager* sm = SoundManager::instance.get())
+        sm->PlayEffect(clip);
+    else
+        reportOnce("Interactable: the scene has no SoundManager; placement sounds are skipped");
 }
 
 void Interactable::reportMissingSortOrderManager() {
-    static const std::string line = "Interactable: the scene has no SortOrderManager; grounded items are not sorted";
+    reportOnce("Interactable: the scene has no SortOrderManager; grounded items are not sorted");
+}
+
+void Interactable::reportOnce(const std::string& line) {
     stage::Log& log = runtime().log;
     if (!log.contains(line)) log.write(line);
 }

@@ -154,8 +154,13 @@ private:
     void pointCompletion(PlacingObjectData& P, int i);
     void setSpriteLayers(const std::string& layer);
     void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
+    // Plays a clip once on the sound manager's effect channel.
+    void playEffect(const std::shared_ptr<stage::AudioClip>& clip);
     // Says once in the log that the scene has no SortOrderManager (the sort is skipped).
     void reportMissingSortOrderManager();
+    // Writes `line` to the log unless it is there already: missing scene content is told
+    // once and play goes on without it.
+    void reportOnce(const std::string& line);
 
     float boundsArea = 0.25f;
     float screenHeightFromCenter = 0;

@@ -10,7 +10,7 @@ using namespace interactables_test;
 
 namespace {
 
-TEST(AreaOrder, FollowsTheReferenceSpriteUnlessManual) {
+TEST(PlacingAreaOrder, FollowsTheReferenceSpriteUnlessManual) {
     Room room;
     stage::SceneObject* furniture = room.rt.scenes().createObject("Sideboard");
     furniture->setActive(false);  // fields first, as a scene file sets them
@@ -34,7 +34,7 @@ TEST(AreaOrder, FollowsTheReferenceSpriteUnlessManual) {
     EXPECT_EQ(manual->getSortingLayerNameToPlace(), "Default");
 }
 
-TEST(AreaPoints, AutoGetTakesEveryDirectChildInSiblingOrder) {
+TEST(PlacingAreaPoints, AutoGetTakesEveryDirectChildInSiblingOrder) {
     Room room;
     stage::SceneObject* bench = room.rt.scenes().createObject("Bench");
     for (const char* n : {"Seat0", "Seat1", "Seat2"}) room.rt.scenes().createObject(n, &bench->transform());
@@ -51,7 +51,7 @@ TEST(AreaPoints, AutoGetTakesEveryDirectChildInSiblingOrder) {
 }
 
 // An area with isAutoGet and no children has no points, so it takes an item anywhere inside.
-TEST(AreaPoints, AutoGetWithoutChildrenTakesItemsAnywhere) {
+TEST(PlacingAreaPoints, AutoGetWithoutChildrenTakesItemsAnywhere) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     PlacingObjectData& rug = room.area("Rug");
@@ -67,7 +67,7 @@ TEST(AreaPoints, AutoGetWithoutChildrenTakesItemsAnywhere) {
 
 // Items inside an area: the highest keeps its orders, the others are numbered on from the
 // area's order, each sprite one above the last; equal heights are not kept in collected order.
-TEST(AreaSort, ThreeItemsAtHeightsOneOneTwoEndInTheOrderCBA) {
+TEST(PlacingAreaSort, ThreeItemsAtHeightsOneOneTwoEndInTheOrderCBA) {
     Room room;
     stage::SceneObject* shelf = room.rt.scenes().createObject("Shelf");
     auto* area = shelf->addComponent<PlacingObjectData>();
@@ -96,7 +96,7 @@ TEST(AreaSort, ThreeItemsAtHeightsOneOneTwoEndInTheOrderCBA) {
     EXPECT_EQ(order(a), 13);
 }
 
-TEST(AreaSort, ZeroOrOneItemChangesNothing) {
+TEST(PlacingAreaSort, ZeroOrOneItemChangesNothing) {
     Room room;
     stage::SceneObject* shelf = room.rt.scenes().createObject("Shelf");
     auto* area = shelf->addComponent<PlacingObjectData>();
@@ -111,7 +111,7 @@ TEST(AreaSort, ZeroOrOneItemChangesNothing) {
 }
 
 // On start the area's collider becomes a trigger, and a looping area gets its own source.
-TEST(AreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
+TEST(PlacingAreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
     Room room;
     stage::SceneObject* tub = room.rt.scenes().createObject("Tub");
     auto* box = tub->addComponent<stage::BoxCollider2D>();
@@ -131,7 +131,7 @@ TEST(AreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
 }
 
 // A disabled area is not a place to drop into.
-TEST(AreaEnabled, DisabledAreaIsPassedOver) {
+TEST(PlacingAreaEnabled, DisabledAreaIsPassedOver) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     room.area("Shelf").setEnabled(false);
@@ -142,7 +142,7 @@ TEST(AreaEnabled, DisabledAreaIsPassedOver) {
 }
 
 // A scene whose item lists an area that is not there is refused with the file and place.
-TEST(AreaContent, MissingAreaReferenceIsALoadErrorNamingTheFileAndPlace) {
+TEST(PlacingAreaContent, MissingAreaReferenceIsALoadErrorNamingTheFileAndPlace) {
     Room room;
     const std::string text = R"({"objects": [
         {"name": "Cup", "components": [{"type": "Interactable", "arrayOfAreasToCollideWith": [{"ref": "nowhere"}]}]}]})";

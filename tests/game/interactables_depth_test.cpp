@@ -111,7 +111,7 @@ TEST(DepthByWorld, GroundedItemTakesItsDepthOnStart) {
     EXPECT_EQ(orders(*b.root), (std::vector<int>{560, 561}));
 }
 
-struct SortFixture : ::testing::Test {
+struct SceneSort : ::testing::Test {
     Room room;
     SortOrderManager* manager = nullptr;
     void SetUp() override {
@@ -121,7 +121,7 @@ struct SortFixture : ::testing::Test {
 
 // Three grounded items at heights 1, 1 and 2, listed A, B, C, end in the order C, B, A: the
 // highest keeps its orders and each lower one is numbered on from the one before it.
-TEST_F(SortFixture, ThreeGroundedItemsEndInTheOrderCBA) {
+TEST_F(SceneSort, ThreeGroundedItemsEndInTheOrderCBA) {
     Built a = makeItem(room, "A", {0, 1}, 1, true);
     Built b = makeItem(room, "B", {0, 1}, 1, true);
     Built c = makeItem(room, "C", {5, 7}, 2, true);
@@ -144,7 +144,7 @@ TEST_F(SortFixture, ThreeGroundedItemsEndInTheOrderCBA) {
         << "layers are not changed";
 }
 
-TEST_F(SortFixture, TwoItemsLowerOneInFrontAndInactiveSpritesSkipped) {
+TEST_F(SceneSort, TwoItemsLowerOneInFrontAndInactiveSpritesSkipped) {
     Built high = makeItem(room, "High", {12, 14}, 1, true);
     Built low = makeItem(room, "Low", {0, 2, 3}, -1, true);
     room.rt.scenes().find("LowPart1")->setActive(false);
@@ -155,7 +155,7 @@ TEST_F(SortFixture, TwoItemsLowerOneInFrontAndInactiveSpritesSkipped) {
     EXPECT_EQ(orders(*low.root)[2], top + 2) << "the inactive sprite takes no number";
 }
 
-TEST_F(SortFixture, NoGroundedItemChangesNothing) {
+TEST_F(SceneSort, NoGroundedItemChangesNothing) {
     Built a = makeItem(room, "A", {4, 9}, 1, false);
     manager->arrayOfInteractableObjects = {a.root};
     room.frames(1);

@@ -59,9 +59,9 @@ const DropCase kDrops[] = {
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
-class Drop : public ::testing::TestWithParam<DropCase> {};
+class ItemDrop : public ::testing::TestWithParam<DropCase> {};
 
-TEST_P(Drop, EndsWhereAChildExpects) {
+TEST_P(ItemDrop, EndsWhereAChildExpects) {
     const DropCase& c = GetParam();
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
@@ -104,12 +104,12 @@ TEST_P(Drop, EndsWhereAChildExpects) {
     EXPECT_EQ(cup.transform().localScale(), (Vec3{1, 1, 1}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Drop, ::testing::ValuesIn(kDrops),
+INSTANTIATE_TEST_SUITE_P(Cases, ItemDrop, ::testing::ValuesIn(kDrops),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The placed event fires once, when the flight has ended, with the point the item took;
 // placements without a point raise nothing.
-TEST(DropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
+TEST(ItemDropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     std::vector<std::string> tablePlaced, shelfPlaced;
@@ -137,7 +137,7 @@ TEST(DropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
 
 // A second item dropped near a taken point takes the nearest free one instead; a pick-up
 // during the flight stops it for good, so its completion never runs.
-TEST(DropEvent, TakenPointsAreSkippedAndAPausedFlightNeverCompletes) {
+TEST(ItemDropEvent, TakenPointsAreSkippedAndAPausedFlightNeverCompletes) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     int placed = 0;

@@ -91,9 +91,9 @@ const SoundCase kSounds[] = {
     {"NoSoundsAtAllIsSilent", false, false, false, true, "", "", false},
 };
 
-class PlacementSound : public ::testing::TestWithParam<SoundCase> {};
+class ItemPlacementSound : public ::testing::TestWithParam<SoundCase> {};
 
-TEST_P(PlacementSound, ComesFromTheRightPlace) {
+TEST_P(ItemPlacementSound, ComesFromTheRightPlace) {
     const SoundCase& c = GetParam();
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
@@ -126,10 +126,10 @@ TEST_P(PlacementSound, ComesFromTheRightPlace) {
     EXPECT_EQ(room.sounds()[0].oneShot, c.oneShot);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlacementSound, ::testing::ValuesIn(kSounds),
+INSTANTIATE_TEST_SUITE_P(Cases, ItemPlacementSound, ::testing::ValuesIn(kSounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlacementSound, StopLoopSoundStopsAndClearsTheOwnSourceOnly) {
+TEST(ItemStopLoopSound, StopLoopSoundStopsAndClearsTheOwnSourceOnly) {
     Room room;
     std::string err;
     auto tock = room.rt.assets.load<stage::AudioClip>("game/interactables/tock.wav", err);

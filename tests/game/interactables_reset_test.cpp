@@ -39,9 +39,9 @@ const ResetCase kResets[] = {
      "Default", 3, {"Object is dragged inside an area", "We raycasted and get an area with points or nor.."}},
 };
 
-class Reset : public ::testing::TestWithParam<ResetCase> {};
+class ItemReset : public ::testing::TestWithParam<ResetCase> {};
 
-TEST_P(Reset, GoesBackToItsInitialPlace) {
+TEST_P(ItemReset, GoesBackToItsInitialPlace) {
     const ResetCase& c = GetParam();
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
@@ -64,11 +64,11 @@ TEST_P(Reset, GoesBackToItsInitialPlace) {
     EXPECT_FALSE(room.item(c.item).isOnGround);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Reset, ::testing::ValuesIn(kResets),
+INSTANTIATE_TEST_SUITE_P(Cases, ItemReset, ::testing::ValuesIn(kResets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With every point taken but ground below the last one, the new drop lets the item fall.
-TEST(ResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
+TEST(ItemResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     room.lift("Plate");
@@ -84,7 +84,7 @@ TEST(ResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
 }
 
 // An item whose parent's parent is not an area goes to its parent's origin, parent kept.
-TEST(ResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
+TEST(ItemResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
     stage::SceneObject& key = room.obj("Key");
@@ -98,7 +98,7 @@ TEST(ResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
 
 // A balloon without an initial parent goes back to where it was last picked up; any other
 // item to its scene position.
-TEST(ResetBalloon, GoesBackToWhereItWasPickedUp) {
+TEST(ItemResetBalloon, GoesBackToWhereItWasPickedUp) {
     for (const char* name : {"Balloon", "Cup"}) {
         Room room;
         ASSERT_TRUE(room.loadFixture()) << room.error->text();
@@ -137,9 +137,9 @@ const PointCase kPoints[] = {
     {"NegativeIndex", "", {0, 0, 0}, -1, -1},
 };
 
-class NearestPoint : public ::testing::TestWithParam<PointCase> {};
+class ItemNearestPoint : public ::testing::TestWithParam<PointCase> {};
 
-TEST_P(NearestPoint, ChoosesThePointTheItemShouldTake) {
+TEST_P(ItemNearestPoint, ChoosesThePointTheItemShouldTake) {
     const PointCase& c = GetParam();
     Room room;
     ASSERT_TRUE(room.loadFixture()) << room.error->text();
@@ -153,7 +153,7 @@ TEST_P(NearestPoint, ChoosesThePointTheItemShouldTake) {
     EXPECT_EQ(room.item("Cup").FindNearestAvailableChildPointInArea(c.index), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NearestPoint, ::testing::ValuesIn(kPoints),
+INSTANTIATE_TEST_SUITE_P(Cases, ItemNearestPoint, ::testing::ValuesIn(kPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

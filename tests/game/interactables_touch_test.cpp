@@ -49,7 +49,7 @@ struct TouchRoom : Room {
     }
 };
 
-TEST(TouchDrop, DraggedOntoTheTableTheCupFliesToTheNearestPoint) {
+TEST(ItemTouchDrop, DraggedOntoTheTableTheCupFliesToTheNearestPoint) {
     TouchRoom room;
     ASSERT_FALSE(room.error.has_value()) << room.error->text();
     std::vector<std::string> placed;
@@ -68,7 +68,7 @@ TEST(TouchDrop, DraggedOntoTheTableTheCupFliesToTheNearestPoint) {
     EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
 }
 
-TEST(TouchDrop, DraggedOffTheTableTheBalloonFallsToTheFloor) {
+TEST(ItemTouchDrop, DraggedOffTheTableTheBalloonFallsToTheFloor) {
     TouchRoom room;
     ASSERT_FALSE(room.error.has_value()) << room.error->text();
     room.drag({-2, 3, 0}, {-4.5f, 2, 0});
