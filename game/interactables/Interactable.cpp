@@ -53,6 +53,8 @@ void Interactable::onCreate() {
     initSortingOrder = 0;
     initAllowToDrag = isAllowToDrag;
     initIsOnGround = isOnGround;
+    if (runtime().project.physicsLayer("InteractableObject") < 0)
+        reportOnce("Interactable: the project has no physics layer \"InteractableObject\"; items keep their layer");
     object().setLayerByName("InteractableObject");
 }
 
