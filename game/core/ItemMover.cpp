@@ -133,21 +133,18 @@ void ItemMover::SetPlacingAreaColliders(stage::SceneObject& item, bool on) {
 
 void ItemMover::StartDrag(stage::SceneObject& item, Interactable& it) {
     SoundManager* sound = SoundManager::instance.get();
-    // 1. the pick-up sound
     if (it.tappingSound && sound) sound->PlayEffect(it.tappingSound);
-    // 2-3. the locks and the selection
     CameraController::stop = true;
     stop = true;
     selectedItem = &item;
-    // 4-7. free the item from where it stood
+    // Free the item from where it stood.
     stage::Transform& t = item.transform();
     t.setParent(nullptr, true);
     stage::pauseTweens(item);
     t.setLocalRotation(it.originalRotation);
     previousPosition = t.position();
-    // 8.
     it.StartAction();
-    // 9-11. in front of everything while dragged
+    // In front of everything while dragged.
     forEachInHierarchy<stage::SpriteRenderer>(item, stage::Include::ActiveOnly,
                                               [](stage::SpriteRenderer& r) { r.sortingLayerName = kDragLayer; });
     if (auto* attached = dynamic_cast<AttacherObjects*>(&it))
@@ -155,21 +152,19 @@ void ItemMover::StartDrag(stage::SceneObject& item, Interactable& it) {
             if (auto* line = thread->getComponent<stage::LineRenderer>()) line->sortingLayerName = kDragLayer;
     forEachInHierarchy<stage::ParticleSystem>(item, stage::Include::ActiveOnly,
                                               [](stage::ParticleSystem& p) { p.sortingLayerName = kDragLayer; });
-    // 12. the carried effect
     if (it.hasParticle) {
         forEachInHierarchy<stage::ParticleSystem>(item, stage::Include::ActiveOnly,
                                                   [](stage::ParticleSystem& p) { p.Play(); });
         if (sound) sound->PlayLoop(it.loopingSound);
     }
-    // 13. keep the grip point under the finger
+    // Keep the grip point under the finger.
     stage::Vec3 finger;
     offset = pointerWorld(finger) ? t.position() - stage::Vec3(finger.x, finger.y, 0) : stage::Vec3{};
-    // 14. the item's own areas neither catch the finger nor take part in its drop
+    // The item's own areas neither catch the finger nor take part in its drop.
     SetPlacingAreaColliders(item, false);
-    // 15-16.
     if (it.isAllowToChangeAnimation) playFirstClip(item);
     it.StopLoopSound();
-    // 17. the area it was last dropped into returns to its first clip
+    // The area it was last dropped into returns to its first clip.
     if (stage::SceneObject* w = it.lastInteractedWithObject.get()) {
         if (playFirstClip(*w)) {
             if (auto* wi = w->getComponent<Interactable>()) wi->isAllowToChangeAnimation = true;
