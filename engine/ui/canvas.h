@@ -19,10 +19,11 @@ enum class CanvasRenderMode {
 // (0.5 by default, so that phones from 4:3 to 20:9 keep the UI's proportions). Screen
 // canvases are drawn by sortingOrder, then by creation, after the world.
 //
-// World space: the canvas's own UiRect gives its size and pivot in canvas units, and the
-// object's transform maps canvas units into the world (a scale of 0.01 makes 100 units one
-// world unit). It is drawn in the world's sort by sortingLayerName and sortingOrder,
-// axis-aligned (the transform's rotation is not applied).
+// World space: the canvas's own UiRect gives its size and pivot in canvas units, which are
+// art pixels: the project's pixelsPerUnit (100) of them make one world unit, and the
+// object's transform places and scales the canvas in the world (a 240 x 140 canvas is
+// 2.4 x 1.4 world units at scale 1). It is drawn in the world's sort by sortingLayerName
+// and sortingOrder, axis-aligned (the transform's rotation is not applied).
 //
 // A canvas under another canvas is laid out and drawn as part of its parent.
 class Canvas : public Component, public Drawable {

@@ -30,7 +30,9 @@ bool CanvasLayout::build(Canvas& canvas, const UiView& view) {
     } else {
         if (!view.worldToScreen) return false;
         world_ = true;
-        canvasToWorld_ = o.transform().localToWorld();
+        // Canvas units are art pixels: project.pixelsPerUnit of them make one world unit.
+        const float k = 1.f / (view.pixelsPerUnit > 0 ? view.pixelsPerUnit : 100.f);
+        canvasToWorld_ = o.transform().localToWorld() * Affine{k, 0, 0, k, 0, 0};
         const Vec2 size = r ? r->sizeDelta : view.referenceResolution;
         const Vec2 pivot = r ? r->pivot : Vec2{0.5f, 0.5f};
         root = {-size.x * pivot.x, -size.y * pivot.y, size.x, size.y};
@@ -127,7 +129,7 @@ void CanvasLayout::draw(UiPainter& painter) const {
             if (img->fillAmount <= 0) continue;
             if (img->sprite)
                 painter.drawSprite(*img->sprite, n.screen, c, img->fillAmount,
-                                   img->type == ImageType::Sliced ? n.pixelsPerUnit : 0.f);
+                                   img->imageType == ImageType::Sliced ? n.pixelsPerUnit : 0.f);
             else
                 painter.fillRect({n.screen.x, n.screen.y, n.screen.w * img->fillAmount, n.screen.h}, c);
         } else if (auto* t = dynamic_cast<Text*>(n.graphic)) {

@@ -18,6 +18,7 @@ class UiPainter;
 struct UiView {
     Vec2 screenSize{1920, 1080};       // pixels
     Vec2 referenceResolution{1920, 1080};
+    float pixelsPerUnit = 100;         // world canvases: canvas units per world unit
     // World point to screen pixels (top-left origin, y down); world canvases are skipped
     // without it.
     std::function<Vec2(Vec2 world)> worldToScreen;

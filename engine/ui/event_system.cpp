@@ -46,6 +46,7 @@ UiView EventSystem::view() const {
     UiView v;
     v.screenSize = screenSize();
     v.referenceResolution = rt_.project.referenceResolution;
+    v.pixelsPerUnit = rt_.project.pixelsPerUnit;
     v.worldToScreen = platform.worldToScreen;
     return v;
 }

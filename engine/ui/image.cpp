@@ -23,7 +23,7 @@ void UiImage::SetNativeSize() {
 template <class B> void UiImage::describe(B& b) {
     UiGraphic::describe(b);
     b.field("sprite", &UiImage::sprite);
-    b.field("imageType", &UiImage::type);  // "type" names the component in scene files
+    b.field("imageType", &UiImage::imageType);  // "type" names the component in scene files
     b.template property<float>(
         "fillAmount", [](const UiImage& i) { return i.fillAmount; }, [](UiImage& i, const float& f) { i.setFillAmount(f); });
     b.op("SetNativeSize", &UiImage::SetNativeSize);

@@ -16,7 +16,7 @@ enum class ImageType {
 class UiImage : public UiGraphic {
 public:
     std::shared_ptr<Sprite> sprite;
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;
     // How much is drawn, 0..1, filling horizontally from the left; kept within 0..1.
     float fillAmount = 1;
 

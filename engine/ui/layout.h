@@ -10,7 +10,7 @@ struct AnchoredLayout {
     Vec2 anchorMax{0.5f, 0.5f};     // 0..1 of the parent, upper-right anchor
     Vec2 pivot{0.5f, 0.5f};         // 0..1 of the own rectangle
     Vec2 anchoredPosition;          // the pivot's offset from the anchors' reference point
-    Vec2 sizeDelta{100, 100};       // the size minus the anchors' span
+    Vec2 sizeDelta{0, 0};           // the size minus the anchors' span
 };
 
 // The rectangle (lower-left corner and size, y up) of `layout` inside `parent`. The anchors

@@ -18,7 +18,7 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};
+    Vec2 sizeDelta{0, 0};  // 0: a stretched element is exactly its anchors' span
 
     Vec2 anchoredPosition() const;
     void setAnchoredPosition(Vec2 p);

@@ -177,13 +177,13 @@ TEST(UiDraw, WorldCanvasTakesPartInTheWorldSortAndTakesPointers) {
     ASSERT_TRUE(red) << err;
     s.rt.scenes().createObject("Red")->addComponent<SpriteRenderer>()->sprite = red;  // 4 x 4 units, order 0
 
-    // A 2 x 2 unit canvas (200 units at 0.01) at the origin, drawn at order 1.
+    // A 2 x 2 world unit canvas (100 x 100 canvas units at scale 2) at the origin, at order 1.
     auto* world = s.rt.scenes().createObject("Sign");
-    world->transform().setLocalScale({0.01f, 0.01f, 1});
+    world->transform().setLocalScale({2, 2, 1});
     auto* wc = world->addComponent<Canvas>();
     wc->renderMode = CanvasRenderMode::WorldSpace;
     wc->sortingOrder = 1;
-    world->addComponent<UiRect>()->sizeDelta = {200, 200};
+    world->addComponent<UiRect>()->sizeDelta = {100, 100};
     world->addComponent<UiImage>()->color = {0, 0, 1, 1};
 
     stage::Image img = s.capture();  // camera size 5: 60 px per unit, origin at (400, 300)
