@@ -127,88 +127,70 @@ void Interactable::StopLoopSound() {
 // ---------------------------------------------------------------- drop resolution
 
 void Interactable::InteractedWith() {
-    bool groundFound = false;
-    if (probeAtItem(groundFound)) return;
-    if (groundFound) {
-        ChangeMySortingOrderAccordingToWorld();
-        return;
+    switch (probeAtItem()) {
+    case Probe::Placed: return;
+    case Probe::Ground: ChangeMySortingOrderAccordingToWorld(); return;
+    case Probe::Nothing: break;
     }
-    if (isCheckDownwards) {
-        bool groundBelow = false, reset = false;
-        if (lookDown(groundBelow, reset)) return;
-        if (reset) return;
-    }
+    if (isCheckDownwards && lookDown() != Below::Ground) return;
     DetectNearestGround(false);
 }
 
-bool Interactable::probeAtItem(bool& groundFound) {
+Interactable::Probe Interactable::probeAtItem() {
     stage::Runtime& rt = runtime();
-    const stage::Vec2 at = transform().position().xy();
     std::vector<stage::Collider2D*> hits;
-    collidersInCircle(rt, at, boundsArea * 0.25f, hits);
+    collidersInCircle(rt, transform().position().xy(), boundsArea * 0.25f, hits);
+    bool groundFound = false;
 
     if (DetectOnlyGroundWithinSomething) {
-        for (stage::Collider2D* h : hits)
-            if (isGround(h->object())) groundFound = true;
-        return false;
+        for (stage::Collider2D* h : hits) groundFound = groundFound || isGround(h->object());
+        return groundFound ? Probe::Ground : Probe::Nothing;
     }
-
     for (stage::Collider2D* h : hits) {
         if (PlacingObjectData* P = enabledAreaOf(*h)) {
-            for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
-                if (arrayOfAreasToCollideWith[j].get() != h) continue;
-                rt.log.write("Object is dragged inside an area");
-                isOnGround = false;
-                if (P->arrayOfPoints.empty()) {
-                    placeInAreaWithoutPoints(*P, false);
-                    return true;
-                }
-                int i = FindNearestAvailableChildPointInArea(static_cast<int>(j));
-                if (i == -1) continue;
-                placeOnPoint(*P, i, false);
-                return true;
-            }
+            if (tryArea(*P, *h, false, "Object is dragged inside an area")) return Probe::Placed;
         } else if (isGround(h->object())) {
             groundFound = true;
             isOnGround = true;
         }
     }
-    return false;
+    return groundFound ? Probe::Ground : Probe::Nothing;
 }
 
-bool Interactable::lookDown(bool& groundFound, bool& resetDone) {
+Interactable::Below Interactable::lookDown() {
     stage::Runtime& rt = runtime();
     std::vector<stage::Collider2D*> hits;
     collidersBelow(rt, transform().position().xy(), hits);
+    bool groundFound = false;
 
-    if (DetectOnlyGroundWithinNothing) {
-        for (stage::Collider2D* h : hits)
-            if (isGround(h->object())) groundFound = true;
-    } else {
-        for (stage::Collider2D* h : hits) {
-            if (PlacingObjectData* P = enabledAreaOf(*h)) {
-                for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
-                    if (arrayOfAreasToCollideWith[j].get() != h) continue;
-                    rt.log.write("We raycasted and get an area with points or nor..");
-                    isOnGround = false;
-                    if (P->arrayOfPoints.empty()) {
-                        placeInAreaWithoutPoints(*P, true);
-                        return true;
-                    }
-                    int i = FindNearestAvailableChildPointInArea(static_cast<int>(j));
-                    if (i == -1) continue;
-                    placeOnPoint(*P, i, true);
-                    return true;
-                }
-            } else if (isGround(h->object())) {
-                groundFound = true;
-                isOnGround = true;
-            }
+    for (stage::Collider2D* h : hits) {
+        if (DetectOnlyGroundWithinNothing) {
+            groundFound = groundFound || isGround(h->object());
+        } else if (PlacingObjectData* P = enabledAreaOf(*h)) {
+            if (tryArea(*P, *h, true, "We raycasted and get an area with points or nor..")) return Below::Placed;
+        } else if (isGround(h->object())) {
+            groundFound = true;
+            isOnGround = true;
         }
     }
-    if (!groundFound) {
-        ResetMe();
-        resetDone = true;
+    if (groundFound) return Below::Ground;
+    ResetMe();
+    return Below::Reset;
+}
+
+bool Interactable::tryArea(PlacingObjectData& P, const stage::Collider2D& h, bool foundBelow, const char* logLine) {
+    for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
+        if (arrayOfAreasToCollideWith[j].get() != &h) continue;
+        runtime().log.write(logLine);
+        isOnGround = false;
+        if (P.arrayOfPoints.empty()) {
+            placeInAreaWithoutPoints(P, foundBelow);
+            return true;
+        }
+        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(j));
+        if (i == -1) continue;
+        placeOnPoint(P, i, foundBelow);
+        return true;
     }
     return false;
 }

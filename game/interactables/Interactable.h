@@ -146,9 +146,15 @@ protected:
     std::string initSortingLayer = "Default";
 
 private:
-    // Steps of the base drop; each returns true when it settled the item.
-    bool probeAtItem(bool& groundFound);
-    bool lookDown(bool& groundFound, bool& resetDone);
+    // Steps of the base drop.
+    enum class Probe { Placed, Ground, Nothing };
+    enum class Below { Placed, Reset, Ground };
+    // The circle at the item: a listed area takes it, or ground is under it, or nothing.
+    Probe probeAtItem();
+    // The ray straight down: a listed area takes it, or it is reset, or ground lies below.
+    Below lookDown();
+    // Tries every entry of arrayOfAreasToCollideWith that is `h`; true when P took the item.
+    bool tryArea(PlacingObjectData& P, const stage::Collider2D& h, bool foundBelow, const char* logLine);
     void placeInAreaWithoutPoints(PlacingObjectData& P, bool foundBelow);
     void placeOnPoint(PlacingObjectData& P, int i, bool foundBelow);
     void pointCompletion(PlacingObjectData& P, int i);
