@@ -23,6 +23,8 @@ struct DropCase {
     const char* lastArea;       // lastInteractedWithObject ("" for none)
     const char* logLine;        // a line the drop must log ("" for none)
     const char* sound;          // the clip played once on the effect channel ("" for silence)
+    bool onlyGroundAt = false;     // DetectOnlyGroundWithinSomething
+    bool onlyGroundBelow = false;  // DetectOnlyGroundWithinNothing
 };
 
 // The cup starts at (-1, 3) with sprites at orders 1 and 4 on "Default"; its list takes the
@@ -55,6 +57,17 @@ const DropCase kDrops[] = {
     {"AboveNothingResets", {12, 2, 0}, true, 0, "", "", {-1, 3, 0}, false, "Default", 1, "", "", ""},
     {"UnlistedAreaIsIgnored", {-8.5f, -2, 0}, true, 0.5f, "Drag_Layer", "", {-8.5f, -4, 0}, true, "Default_Layer",
      580, "", "", ""},
+    {"OnlyGroundAtTheItemLooksDownAndFindsTheTable", {0.8f, 0.1f, 0}, true, 0.25f, "Drag_Layer", "TablePoint2",
+     {1, 0.2f, 0}, false, "Default", 20, "Table", "We raycasted and get an area with points or nor..",
+     "game/interactables/tick.wav", true, false},
+    {"OnlyGroundAtTheItemOverGroundLeavesIsOnGroundAlone", {-4.5f, -3.75f, 0}, true, 0, "", "", {-4.5f, -3.75f, 0},
+     false, "Default_Layer", 577, "", "", "", true, false},
+    {"OnlyGroundBelowFallsThroughTheTable", {1.2f, 2.5f, 0}, true, 0.5f, "Drag_Layer", "", {1.2f, -4, 0}, true,
+     "Default_Layer", 580, "", "", "", false, true},
+    {"OnlyGroundEverywhereFallsThroughTheTable", {0.8f, 0.1f, 0}, true, 0.5f, "Drag_Layer", "", {0.8f, -4, 0}, true,
+     "Default_Layer", 580, "", "", "", true, true},
+    {"OnlyGroundBelowWithNothingBelowResets", {12, 2, 0}, true, 0, "", "", {-1, 3, 0}, false, "Default", 1, "", "",
+     "", false, true},
 };
 
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -68,6 +81,8 @@ TEST_P(ItemDrop, EndsWhereAChildExpects) {
     stage::SceneObject& cup = room.obj("Cup");
     Interactable& it = room.item("Cup");
     it.isCheckDownwards = c.isCheckDownwards;
+    it.DetectOnlyGroundWithinSomething = c.onlyGroundAt;
+    it.DetectOnlyGroundWithinNothing = c.onlyGroundBelow;
     room.rt.log.clear();
 
     room.release("Cup", c.at);
@@ -93,6 +108,8 @@ TEST_P(ItemDrop, EndsWhereAChildExpects) {
     stage::SceneObject* last = it.lastInteractedWithObject.get();
     EXPECT_EQ(last ? last->name : "", c.lastArea);
     if (*c.logLine) EXPECT_EQ(room.logCount(c.logLine), 1) << c.logLine;
+    if (c.onlyGroundAt) EXPECT_EQ(room.logCount("Object is dragged inside an area"), 0);
+    if (c.onlyGroundBelow) EXPECT_EQ(room.logCount("We raycasted and get an area with points or nor.."), 0);
     if (*c.sound) {
         ASSERT_EQ(room.sounds().size(), 1u);
         EXPECT_EQ(room.sounds()[0].clip, c.sound);
