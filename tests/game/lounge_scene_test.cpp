@@ -1,0 +1,378 @@
+// The lounge as a player meets it: the real scene file on the whole engine (headless, the
+// program's own set-up), played through its replays and through scripted touches, and
+// checked on what the child would see: where things end up, what is drawn in front, what
+// sounds, where the view is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/engine_setup.h"
+#include "app/options.h"
+#include "app/replay.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_object.h"
+#include "game/core/GameManager.h"
+#include "game/core/ItemMover.h"
+#include "game/core/SortOrderScript.h"
+#include "game/core/SoundManager.h"
+#include "game/interactables/AttacherObjects.h"
+#include "game/interactables/Interactable.h"
+#include "game/interactables/PlacingObjectData.h"
+#include "game/interactables/SortOrderManager.h"
+#include "game/scenery/CameraController.h"
+
+namespace {
+
+constexpr double kDt = 0.02;
+constexpr float kGroundY = -3.2f;  // the world y of the lounge's "Ground": where falls end
+constexpr float kEps = 1e-3f;
+
+// The lounge loaded with the program's own engine set-up, headless and mute.
+struct Lounge {
+    stage::Runtime rt;
+    playhouse::ReplayHooks hooks;
+    std::string loadError;
+
+    Lounge() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Process-wide state another test may have left behind.
+        GameManager::gamePaused = false;
+        CameraController::stop = false;
+        ItemMover::selectedItem.reset();
+
+        playhouse::Options o;
+        o.headless = true;
+        o.mute = true;
+        std::optional<stage::ContentError> err;
+        auto engine = playhouse::setUpEngine(rt, o, err);
+        if (!engine) { loadError = err->text(); return; }
+        hooks = engine->replayHooks();
+        if (auto e = rt.scenes().loadNow("4-Lounge")) loadError = e->text();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) rt.frame(static_cast<float>(kDt));
+    }
+    void seconds(double s) { frames(static_cast<int>(s / kDt + 0.5)); }
+
+    // Runs a replay of content/replays without its screenshot steps (they only write files).
+    std::string play(const std::string& name) {
+        std::string file = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/" + name;
+        std::optional<stage::ContentError> err;
+        auto replay = playhouse::Replay::load(file, err);
+        if (!replay) return err->text();
+        std::erase_if(replay->steps, [](const nlohmann::json& s) { return s.contains("screenshot"); });
+        if (auto e = replay->run(rt, hooks, replay->dt.value_or(kDt))) return e->text();
+        return "";
+    }
+
+    std::vector<stage::SceneObject*> all() {
+        std::vector<stage::SceneObject*> out;
+        rt.scenes().collectAll(out);
+        std::erase_if(out, [](stage::SceneObject* o) { return !o->alive(); });
+        return out;
+    }
+    // The live object of that name (names are unique in the lounge), or null.
+    stage::SceneObject* named(const std::string& name) {
+        for (auto* o : all())
+            if (o->name == name) return o;
+        return nullptr;
+    }
+    Interactable& item(const std::string& name) {
+        stage::SceneObject* o = named(name);
+        EXPECT_NE(o, nullptr) << name;
+        Interactable* i = o ? o->getComponent<Interactable>() : nullptr;
+        EXPECT_NE(i, nullptr) << name;
+        return *i;
+    }
+    std::string parentPath(const std::string& name) {
+        stage::Transform* p = named(name)->transform().parent();
+        return p ? p->path() : "";
+    }
+    stage::Camera& camera() { return *stage::Camera::main(rt); }
+
+    // A finger at a world point through the main camera, then one frame.
+    void down(stage::Vec2 w) { hooks.touchDown(hooks.worldToScreen(w)); frames(1); }
+    void move(stage::Vec2 w) { hooks.touchMove(hooks.worldToScreen(w)); frames(1); }
+    void up(stage::Vec2 w) { hooks.touchUp(hooks.worldToScreen(w)); frames(1); }
+
+    bool played(const std::string& clip, const std::string& source = "SoundManager") {
+        for (const auto& s : rt.system<stage::Audio>()->sounds())
+            if (s.clip == clip && s.source == source) return true;
+        return false;
+    }
+};
+
+int lowestOrder(stage::SceneObject& o) {
+    int low = 1 << 30;
+    for (auto* r : o.getComponentsInChildren<stage::SpriteRenderer>(stage::Include::Inactive)) low = std::min(low, r->sortingOrder);
+    return low;
+}
+int highestOrder(stage::SceneObject& o) {
+    int high = -(1 << 30);
+    for (auto* r : o.getComponentsInChildren<stage::SpriteRenderer>(stage::Include::Inactive)) high = std::max(high, r->sortingOrder);
+    return high;
+}
+
+// ------------------------------------------------------------------ the room as loaded
+
+TEST(LoungeScene, LoadsWithEverythingTheRulesNeed) {
+    Lounge l;
+    ASSERT_EQ(l.loadError, "");
+    l.frames(30);
+    // A room that lacked a background, a camera, a sort-order manager or a sound channel
+    // would say so in the log.
+    EXPECT_TRUE(l.rt.log.lines().empty()) << l.rt.log.lines().front();
+
+    stage::Camera& cam = l.camera();
+    EXPECT_EQ(cam.object().tag, "MainCamera");
+    EXPECT_FLOAT_EQ(cam.orthographicSize, 5.4f);
+    ASSERT_NE(cam.object().getComponent<CameraController>(), nullptr);
+
+    stage::SceneObject* bg = l.named("Background");
+    ASSERT_NE(bg, nullptr);
+    stage::Bounds room = bg->getComponent<stage::SpriteRenderer>()->bounds();
+    EXPECT_NEAR(room.size().x, 27.f, kEps);
+    EXPECT_NEAR(room.size().y, 10.8f, kEps);
+
+    ASSERT_NE(SoundManager::instance.get(), nullptr);
+    EXPECT_EQ(SoundManager::instance->object().name, "SoundManager");
+    ASSERT_NE(SoundManager::instance->effectSource.get(), nullptr);
+    ASSERT_NE(SoundManager::instance->loopSource.get(), nullptr);
+    EXPECT_NE(SoundManager::instance->effectSource.get(), SoundManager::instance->loopSource.get());
+    EXPECT_TRUE(SoundManager::instance->loopSource->loop);
+    EXPECT_NE(GameManager::instance.get(), nullptr);
+    ASSERT_NE(SortOrderManager::instance.get(), nullptr);
+
+    int grounds = 0, items = 0, balloons = 0, sparkling = 0, threaded = 0;
+    for (auto* o : l.all()) {
+        if (o->compareTag("Ground") && o->getComponent<stage::Collider2D>()) ++grounds;
+        Interactable* it = o->getComponent<Interactable>();
+        if (!it) continue;
+        SCOPED_TRACE(o->name);
+        EXPECT_EQ(o->layerName(), "InteractableObject");
+        EXPECT_NE(o->getComponent<SortOrderScript>(), nullptr);
+        EXPECT_NE(o->getComponent<stage::Collider2D>(), nullptr);
+        ASSERT_FALSE(it->arrayOfAreasToCollideWith.empty());
+        for (auto& area : it->arrayOfAreasToCollideWith) {
+            ASSERT_NE(area.get(), nullptr);
+            auto* P = area->object().getComponent<PlacingObjectData>();
+            ASSERT_NE(P, nullptr) << area->object().name;
+            EXPECT_TRUE(area->isTrigger) << area->object().name;
+            // A placement there has a sound: the area's own or the item's.
+            EXPECT_TRUE(!P->arrayOfObjectPlacedSounds.empty() || !it->arrayOfObjectPlacedSounds.empty())
+                << area->object().name;
+        }
+        // Nothing starts outside the room.
+        stage::Vec3 p = o->transform().position();
+        EXPECT_TRUE(p.x > room.min().x && p.x < room.max().x && p.y > room.min().y && p.y < room.max().y);
+        if (o->compareTag("Balloon")) ++balloons;
+        if (it->hasParticle && it->loopingSound && o->getComponentInChildren<stage::ParticleSystem>()) ++sparkling;
+        if (dynamic_cast<AttacherObjects*>(it)) {
+            ++threaded;
+            continue;  // never on the ground, so not in the scene-wide sort
+        }
+        ++items;
+        bool listed = false;
+        for (auto& e : SortOrderManager::instance->arrayOfInteractableObjects) listed |= e.get() == o;
+        EXPECT_TRUE(listed) << o->name << " is missing from the SortOrderManager";
+    }
+    EXPECT_GE(grounds, 1);
+    EXPECT_GE(items, 12);
+    EXPECT_EQ(balloons, 1);
+    EXPECT_EQ(sparkling, 1);
+    EXPECT_EQ(threaded, 1);
+
+    // The furniture's areas: the table re-sorts what stands on it, the toy box and the bin
+    // swallow, the bin is a bin.
+    auto area = [&](const std::string& n) { return l.named(n)->getComponent<PlacingObjectData>(); };
+    EXPECT_TRUE(area("Table Top")->sortObjectAccordingToPlace);
+    EXPECT_GE(area("Table Top")->arrayOfPoints.size(), 3u);
+    EXPECT_GE(area("Seat")->arrayOfPoints.size(), 2u);
+    EXPECT_TRUE(area("Shelf Top")->arrayOfPoints.empty());
+    EXPECT_TRUE(area("Opening")->isTouchedObjectReset);
+    EXPECT_TRUE(area("Bin Opening")->isTouchedObjectReset);
+    EXPECT_EQ(l.named("Bin Opening")->tag, "trash");
+}
+
+TEST(LoungeScene, LowerThingsAndThingsOnFurnitureDrawInFront) {
+    Lounge l;
+    ASSERT_EQ(l.loadError, "");
+    l.frames(5);
+    const stage::Project& project = l.rt.project;
+    std::vector<stage::SceneObject*> grounded;
+    for (auto* o : l.all()) {
+        Interactable* it = o->getComponent<Interactable>();
+        if (!it) continue;
+        if (it->isOnGround) grounded.push_back(o);
+        // On furniture: the item's lowest sprite is in front of the furniture's sprite.
+        PlacingObjectData* home = o->transform().parent() ? o->transform().parent()->object().getComponentInParent<PlacingObjectData>() : nullptr;
+        if (!home || !home->objectForReference_SP.get()) continue;
+        stage::SpriteRenderer& furniture = *home->objectForReference_SP;
+        auto* own = o->getComponentInChildren<stage::SpriteRenderer>(stage::Include::Inactive);
+        int ownLayer = project.sortingLayerIndex(own->sortingLayerName);
+        int furnitureLayer = project.sortingLayerIndex(furniture.sortingLayerName);
+        EXPECT_TRUE(ownLayer > furnitureLayer || (ownLayer == furnitureLayer && lowestOrder(*o) > furniture.sortingOrder))
+            << o->name << " is drawn behind " << furniture.object().name;
+    }
+    ASSERT_GE(grounded.size(), 2u);
+    for (auto* a : grounded)
+        for (auto* b : grounded)
+            if (a->transform().position().y < b->transform().position().y)
+                EXPECT_GT(lowestOrder(*a), highestOrder(*b)) << a->name << " stands lower than " << b->name;
+}
+
+// ------------------------------------------------------------------ replays
+
+struct ReplayCase {
+    const char* file;
+    std::function<void(Lounge&)> check;
+};
+
+TEST(LoungeScene, ReplaysEndWhereAChildExpects) {
+    const std::vector<ReplayCase> cases = {
+        {"lounge_table.json", [](Lounge& l) {
+             // The vase and the cup each take the free point nearest to where they were let
+             // go; the table is full then, so the book dropped over it falls to the floor.
+             EXPECT_EQ(l.parentPath("Vase"), "Table/Table Top/Point 2");
+             EXPECT_EQ(l.parentPath("Cup 2"), "Table/Table Top/Point 4");
+             for (const char* n : {"Vase", "Cup 2"}) {
+                 stage::Transform& t = l.named(n)->transform();
+                 EXPECT_NEAR(stage::distance(t.position(), t.parent()->position()), 0.f, kEps) << n;
+                 EXPECT_EQ(l.named(n)->getComponent<stage::SpriteRenderer>()->sortingLayerName, "Default") << n;
+             }
+             EXPECT_EQ(l.parentPath("Red Book"), "");
+             EXPECT_NEAR(l.named("Red Book")->transform().position().y, kGroundY, kEps);
+             EXPECT_TRUE(l.item("Red Book").isOnGround);
+         }},
+        {"lounge_fall.json", [](Lounge& l) {
+             stage::Vec3 p = l.named("Ball")->transform().position();
+             EXPECT_NEAR(p.x, 2.5f, kEps);
+             EXPECT_NEAR(p.y, kGroundY, kEps);
+             EXPECT_TRUE(l.item("Ball").isOnGround);
+         }},
+        {"lounge_toybox.json", [](Lounge& l) {
+             // Swallowed and back on its seat at full size.
+             EXPECT_EQ(l.parentPath("Teddy"), "Sofa/Seat/Point 1");
+             EXPECT_NEAR(l.named("Teddy")->transform().localPosition().length(), 0.f, kEps);
+             EXPECT_NEAR(l.named("Teddy")->transform().localScale().x, 1.f, kEps);
+             EXPECT_TRUE(l.played("sounds/toybox.wav"));
+         }},
+        {"lounge_bin.json", [](Lounge& l) {
+             EXPECT_EQ(l.parentPath("Apple"), "Counter Top");
+             EXPECT_NEAR(stage::distance(l.named("Apple")->transform().position(), {10.75f, -0.5f, 0}), 0.f, kEps);
+             EXPECT_NEAR(l.named("Apple")->transform().localScale().x, 1.f, kEps);
+             EXPECT_TRUE(l.played("sounds/trash.wav"));
+         }},
+        {"lounge_balloon.json", [](Lounge& l) {
+             EXPECT_EQ(l.parentPath("Balloon"), "");
+             EXPECT_NEAR(l.named("Balloon")->transform().position().y, kGroundY, kEps);
+             EXPECT_TRUE(l.played("sounds/place_soft.wav"));  // it sat on the sofa first
+         }},
+        {"lounge_bird.json", [](Lounge& l) {
+             // Hung on the hook with a chime, pulled off, and back where it hangs.
+             EXPECT_TRUE(l.played("sounds/chime.wav"));
+             stage::SceneObject* bird = l.named("Toy Bird");
+             auto* a = bird->getComponent<AttacherObjects>();
+             EXPECT_EQ(l.parentPath("Toy Bird"), "");
+             EXPECT_NEAR(stage::distance(bird->transform().position(), a->hangingPosition()), 0.f, kEps);
+             // The thread still runs from the ceiling to the bird.
+             auto* line = a->thread->getComponent<stage::LineRenderer>();
+             ASSERT_EQ(line->positionCount(), 2);
+             EXPECT_NEAR(stage::distance(line->getPosition(0), l.named("Ceiling Hook")->transform().position()), 0.f, kEps);
+             EXPECT_NEAR(stage::distance(line->getPosition(1), bird->transform().position()), 0.f, kEps);
+         }},
+        {"lounge_wand.json", [](Lounge& l) {
+             EXPECT_EQ(l.parentPath("Magic Wand"), "Sofa/Seat/Point 2");
+             EXPECT_TRUE(l.played("sounds/sparkle_loop.wav"));
+             EXPECT_FALSE(SoundManager::instance->loopSource->isPlaying());
+         }},
+        {"lounge_pan.json", [](Lounge& l) {
+             // Panned right to the edge, then left to the other edge: the view shows the
+             // background and nothing beyond it.
+             auto* cc = l.camera().object().getComponent<CameraController>();
+             float half = l.camera().halfWidth();
+             EXPECT_NEAR(cc->minimum_CameraX, -13.5f + half, kEps);
+             EXPECT_NEAR(cc->maximum_CameraX, 13.5f - half, kEps);
+             EXPECT_NEAR(l.camera().object().transform().position().x, cc->minimum_CameraX, kEps);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Lounge l;
+        ASSERT_EQ(l.loadError, "");
+        ASSERT_EQ(l.play(c.file), "");
+        l.seconds(0.5);
+        c.check(l);
+    }
+}
+
+// ------------------------------------------------------------------ scripted touches
+
+TEST(LoungeScene, CarriedWandSparklesSingsAndIsInFrontOfEverything) {
+    Lounge l;
+    ASSERT_EQ(l.loadError, "");
+    l.frames(5);
+    stage::SceneObject& wand = *l.named("Magic Wand");
+    auto* sparkles = wand.getComponentInChildren<stage::ParticleSystem>();
+    ASSERT_NE(sparkles, nullptr);
+    EXPECT_FALSE(sparkles->isPlaying());
+
+    l.down({-9.7f, -3.4f});
+    l.move({-9.0f, -2.2f});
+    l.frames(10);
+    EXPECT_TRUE(sparkles->isPlaying());
+    EXPECT_GT(sparkles->particleCount(), 0);
+    EXPECT_EQ(wand.getComponent<stage::SpriteRenderer>()->sortingLayerName, "Drag_Layer");
+    EXPECT_EQ(sparkles->sortingLayerName, "Drag_Layer");
+    stage::AudioSource& loop = *SoundManager::instance->loopSource;
+    EXPECT_TRUE(loop.isPlaying());
+    ASSERT_NE(loop.clip, nullptr);
+
+    l.up({-9.0f, -2.2f});
+    l.seconds(0.3);
+    EXPECT_FALSE(sparkles->isEmitting());
+    EXPECT_FALSE(loop.isPlaying());
+    l.seconds(0.4);
+    // Let go just above the floor by the wall, it drops the short way onto the ground line.
+    EXPECT_NEAR(wand.transform().position().y, kGroundY, kEps);
+}
+
+TEST(LoungeScene, BallLetGoInTheAirFallsInHalfASecondAndTheViewStaysPut) {
+    Lounge l;
+    ASSERT_EQ(l.loadError, "");
+    l.frames(5);
+    stage::Transform& ball = l.named("Ball")->transform();
+    const float cameraX = l.camera().object().transform().position().x;
+
+    l.down({-2.9f, -3.9f});
+    for (stage::Vec2 p : {stage::Vec2{-1.5f, -2.0f}, {0.5f, 0.5f}, {2.0f, 1.8f}}) l.move(p);
+    // High up the ball is drawn smaller, as if further away.
+    EXPECT_LT(ball.localScale().x, 0.9f);
+    const float releasedY = ball.position().y;
+    l.up({2.0f, 1.8f});
+    l.seconds(0.3);  // 0.05 s until the drop, then part of the 0.5 s fall
+    EXPECT_LT(ball.position().y, releasedY - 0.1f);
+    EXPECT_GT(ball.position().y, kGroundY + 0.1f);
+    l.seconds(0.4);
+    EXPECT_NEAR(ball.position().y, kGroundY, kEps);
+    EXPECT_NEAR(ball.position().x, 2.0f, 0.05f);
+    // Dragging an item never pans the room.
+    EXPECT_FLOAT_EQ(l.camera().object().transform().position().x, cameraX);
+}
+
+} // namespace
