@@ -1,5 +1,6 @@
 #include "game/sample/SampleDragger.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -23,11 +24,18 @@ void SampleDragger::onUpdate() {
             if (&c->object() == &object()) {
                 dragging_ = true;
                 grab_ = transform().position().xy() - world;
+                play(pickSound);
             }
     } else if (t.phase == stage::TouchPhase::Ended || t.phase == stage::TouchPhase::Canceled) {
+        if (dragging_) play(dropSound);
         dragging_ = false;
     } else if (dragging_) {
         stage::Vec2 p = world + grab_;
         transform().setPosition({p.x, p.y, transform().position().z});
     }
+}
+
+void SampleDragger::play(const std::shared_ptr<stage::AudioClip>& clip) {
+    if (!clip) return;
+    if (auto* source = object().getComponent<stage::AudioSource>()) source->PlayOneShot(clip);
 }

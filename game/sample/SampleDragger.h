@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/scene/component.h"
 #include "engine/scene/math.h"
 
@@ -6,10 +9,17 @@
 // carries the object until it lifts, keeping the offset where it was taken.
 class SampleDragger : public stage::Behaviour {
 public:
+    std::shared_ptr<stage::AudioClip> pickSound;  // played on the object's AudioSource when taken
+    std::shared_ptr<stage::AudioClip> dropSound;  // and when let go
+
     void onUpdate() override;
-    template <class B> static void describe(B&) {}
+    template <class B> static void describe(B& b) {
+        b.field("pickSound", &SampleDragger::pickSound);
+        b.field("dropSound", &SampleDragger::dropSound);
+    }
 
 private:
+    void play(const std::shared_ptr<stage::AudioClip>& clip);
     bool dragging_ = false;
     stage::Vec2 grab_{};
 };
