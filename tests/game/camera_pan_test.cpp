@@ -29,6 +29,8 @@ const RangeCase kRanges[] = {
     {"ExactlyAsWideAsTheView", {19.2f, 10.8f, {0, 0}, 1}, 0, 0},
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 class CameraRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(CameraRange, ViewNeverPassesTheBackgroundEdges) {
@@ -171,6 +173,8 @@ const MissingCase kMissing[] = {
     {"NoBackground", true, false,
      "CameraController: no background with a sprite renderer (MainScript.bgTransform), the view does not pan"},
 };
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraMissing : public ::testing::TestWithParam<MissingCase> {};
 

@@ -42,6 +42,8 @@ const RectCase kRect[] = {
     {"AboveTheTop", {2, 4.5f, 0}, {2, 3, 0}},
 };
 
+void PrintTo(const RectCase& c, std::ostream* os) { *os << c.name; }
+
 class ThreadDragRect : public ::testing::TestWithParam<RectCase> {};
 
 TEST_P(ThreadDragRect, ToyStaysInsideAtZeroAndTheLineFollowsIt) {
