@@ -332,8 +332,8 @@ TEST(LoungeScene, CarriedWandSparklesSingsAndIsInFrontOfEverything) {
     ASSERT_NE(sparkles, nullptr);
     EXPECT_FALSE(sparkles->isPlaying());
 
-    l.down({-9.7f, -3.4f});
-    l.move({-9.0f, -2.2f});
+    l.down({-6.9f, -3.5f});
+    l.move({-6.9f, -2.2f});
     l.frames(10);
     EXPECT_TRUE(sparkles->isPlaying());
     EXPECT_GT(sparkles->particleCount(), 0);
@@ -343,7 +343,7 @@ TEST(LoungeScene, CarriedWandSparklesSingsAndIsInFrontOfEverything) {
     EXPECT_TRUE(loop.isPlaying());
     ASSERT_NE(loop.clip, nullptr);
 
-    l.up({-9.0f, -2.2f});
+    l.up({-6.9f, -2.2f});
     l.seconds(0.3);
     EXPECT_FALSE(sparkles->isEmitting());
     EXPECT_FALSE(loop.isPlaying());
