@@ -26,12 +26,7 @@ constexpr float kHangingAngle = -160.f;
 
 // ---------------------------------------------------------------- lifecycle
 
-void AttacherObjects::onEnable() {
-    makeThread();
-    if (stage::SceneObject* t = thread.get()) {
-        if (!t->activeSelf()) t->setActive(true);
-    }
-}
+void AttacherObjects::onEnable() { makeThread(); }
 
 void AttacherObjects::onDisable() {
     // The item is hidden: a line hanging to where it was would be left on screen.

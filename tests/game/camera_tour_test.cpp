@@ -121,7 +121,9 @@ TEST_P(CameraTourButtons, SwitchedByTheirKeys) {
     auto expectParts = [&](bool on, const char* when) {
         EXPECT_EQ(animator->enabled(), on) << when;
         EXPECT_EQ(collider->enabled(), on) << when;
-        if (ui) EXPECT_EQ(ui->enabled(), on) << when;
+        if (ui) {
+            EXPECT_EQ(ui->enabled(), on) << when;
+        }
     };
     expectParts(c.duringTour, "during");
     EXPECT_EQ(cc->isLocked(*button), !c.afterTour);

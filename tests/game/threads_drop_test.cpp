@@ -75,7 +75,9 @@ TEST_P(ThreadDrop, EndsWhereAChildExpects) {
     EXPECT_NEAR(stage::wrapAngle(toy.transform().rotation() - c.endRotation), 0, 1e-3f);
 
     EXPECT_EQ(placed, *c.placedAt ? std::vector<std::string>{c.placedAt} : std::vector<std::string>{});
-    if (*c.logLine) EXPECT_EQ(room.logCount(c.logLine), 1) << c.logLine;
+    if (*c.logLine) {
+        EXPECT_EQ(room.logCount(c.logLine), 1) << c.logLine;
+    }
     EXPECT_FALSE(toy.getComponent<AttacherObjects>()->isOnGround) << "the thread drop leaves isOnGround alone";
 
     std::vector<std::string> clips;
