@@ -357,6 +357,9 @@ void Interactable::ResetMe() {
 
     if (!parent) {
         if (object().compareTag("Balloon")) {
+            // The pick-up position is a world position: a balloon that resets from inside an
+            // area (swallowed by the toy box) leaves that area's point first.
+            t.setParent(nullptr, false);
             t.setLocalScale(originalScale);
             t.setLocalPosition(ItemMover::previousPosition);
             t.setRotation(originalRotation);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/physics/collider.h"
 #include "tests/game/interactables_support.h"
 
 using namespace interactables_test;
@@ -157,3 +158,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemNearestPoint, ::testing::ValuesIn(kPoints),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A balloon swallowed by a toy box resets from inside the box: it leaves the box's point and
+// goes back to where it was picked up, in the world, and the point is free again.
+TEST(ItemResetBalloon, LeavesTheAreaThatSwallowedIt) {
+    Room room;
+    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Interactable& balloon = room.item("Balloon");
+    balloon.arrayOfAreasToCollideWith.push_back(room.obj("ToyBox").getComponent<stage::Collider2D>());
+    const Vec3 pickedUpAt = room.obj("Balloon").transform().position();
+    room.release("Balloon", room.obj("ToyBoxPoint0").transform().position());
+    room.seconds(2.0f);
+    EXPECT_EQ(parentName(room.obj("Balloon")), "");
+    EXPECT_TRUE(near(room.obj("Balloon").transform().position(), pickedUpAt));
+    EXPECT_EQ(room.obj("ToyBoxPoint0").transform().childCount(), 0u);
+}
