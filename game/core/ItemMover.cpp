@@ -60,6 +60,13 @@ void ItemMover::onDisable() {
 
 ItemMover::~ItemMover() { onDisable(); }
 
+void ItemMover::onDestroy() {
+    // The camera lock is process-wide: a scene that unloads while this mover holds it (an
+    // item in the finger, or a drop still 0.05 s away) must not leave the next scene's
+    // camera locked.
+    if (stop) CameraController::stop = false;
+}
+
 void ItemMover::onStart() {
     myCamera = stage::Camera::main(runtime());
     screenMaxHeight = MainScript::maxHeightFromCenter;

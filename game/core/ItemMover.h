@@ -73,6 +73,7 @@ public:
     void onEnable() override;
     void onStart() override;
     void onDisable() override;
+    void onDestroy() override;
 
     template <class B> static void describe(B& b);
 

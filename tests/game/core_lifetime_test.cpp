@@ -29,7 +29,9 @@ TEST(Lifetime, SelectedItemAfterDestroyAndSceneLoad) {
         ASSERT_NE(ItemMover::instance.get(), nullptr);
         ASSERT_NE(MainScript::instance.get(), nullptr);
         ASSERT_NE(SoundManager::instance.get(), nullptr);
+        ASSERT_TRUE(CameraController::stop);
         room.rt.scenes().install(std::make_unique<stage::Scene>("Empty"));
+        EXPECT_FALSE(CameraController::stop) << "the next scene's camera is not left locked";
         EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
         EXPECT_EQ(ItemMover::instance.get(), nullptr);
         EXPECT_EQ(MainScript::instance.get(), nullptr);
