@@ -283,6 +283,12 @@ TEST(LoungeScene, ReplaysEndWhereAChildExpects) {
              EXPECT_NEAR(l.named("Balloon")->transform().position().y, kGroundY, kEps);
              EXPECT_TRUE(l.played("sounds/place_soft.wav"));  // it sat on the sofa first
          }},
+        {"lounge_balloon_box.json", [](Lounge& l) {
+             // Swallowed by the toy box, then back where it was picked up, out of the box.
+             EXPECT_EQ(l.parentPath("Balloon"), "");
+             EXPECT_NEAR(stage::distance(l.named("Balloon")->transform().position(), {-3.55f, -1.05f, 0}), 0.f, kEps);
+             EXPECT_TRUE(l.played("sounds/toybox.wav"));
+         }},
         {"lounge_bird.json", [](Lounge& l) {
              // Hung on the hook with a chime, pulled off, and back where it hangs.
              EXPECT_TRUE(l.played("sounds/chime.wav"));
