@@ -14,16 +14,16 @@ namespace stage {
 namespace {
 
 std::string readWav(const std::filesystem::path& file, AudioClip& clip) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes))
+    if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &bytes))
         return std::string("not a readable WAV file (") + SDL_GetError() + ")";
     SDL_FreeWAV(buffer);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (spec.freq <= 0 || frameBytes <= 0) return "a WAV file with no sample rate or channels";
-    clip.sampleRate = spec.freq;
-    clip.channels = spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    if (wav.freq <= 0 || frameBytes <= 0) return "a WAV file with no sample rate or channels";
+    clip.sampleRate = wav.freq;
+    clip.channels = wav.channels;
     clip.frames = bytes / frameBytes;
     return "";
 }

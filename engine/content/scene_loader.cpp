@@ -82,52 +82,52 @@ struct Build {
         return true;
     }
 
-    bool buildObject(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
+    bool buildObject(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                      SceneObject** out = nullptr);
-    bool applyProperties(SceneObject& o, const json& spec, const std::string& path);
-    bool buildComponent(SceneObject& o, const json& spec, const std::string& path, const std::string& idPrefix);
-    bool applyFields(Component& c, const json& spec, const std::string& path, const std::string& idPrefix);
-    bool buildPrefabInstance(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
+    bool applyProperties(SceneObject& o, const json& node, const std::string& path);
+    bool buildComponent(SceneObject& o, const json& node, const std::string& path, const std::string& idPrefix);
+    bool applyFields(Component& c, const json& node, const std::string& path, const std::string& idPrefix);
+    bool buildPrefabInstance(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                              SceneObject** out);
 };
 
 const std::unordered_set<std::string> kObjectKeys{"id", "name", "tag", "layer", "active", "position", "rotation",
                                                   "scale", "components", "children", "prefab", "overrides", "comment"};
 
-bool Build::applyProperties(SceneObject& o, const json& spec, const std::string& path) {
-    if (spec.contains("name")) {
-        if (!spec["name"].is_string()) return fail(path + "/name", "expected a string, got " + jsonKind(spec["name"]));
-        o.name = spec["name"].get<std::string>();
+bool Build::applyProperties(SceneObject& o, const json& node, const std::string& path) {
+    if (node.contains("name")) {
+        if (!node["name"].is_string()) return fail(path + "/name", "expected a string, got " + jsonKind(node["name"]));
+        o.name = node["name"].get<std::string>();
     }
-    if (spec.contains("tag")) {
-        const json& t = spec["tag"];
+    if (node.contains("tag")) {
+        const json& t = node["tag"];
         if (!t.is_string()) return fail(path + "/tag", "expected a string, got " + jsonKind(t));
         if (!rt.project.hasTag(t.get<std::string>())) return fail(path + "/tag", "unknown tag '" + t.get<std::string>() + "'");
         o.tag = t.get<std::string>();
     }
-    if (spec.contains("layer")) {
-        const json& l = spec["layer"];
+    if (node.contains("layer")) {
+        const json& l = node["layer"];
         if (!l.is_string()) return fail(path + "/layer", "expected a layer name, got " + jsonKind(l));
         int idx = rt.project.physicsLayer(l.get<std::string>());
         if (idx < 0) return fail(path + "/layer", "unknown physics layer '" + l.get<std::string>() + "'");
         o.layer = idx;
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) return fail(path + "/active", "expected a boolean, got " + jsonKind(spec["active"]));
-        o.setActive(spec["active"].get<bool>());
+    if (node.contains("active")) {
+        if (!node["active"].is_boolean()) return fail(path + "/active", "expected a boolean, got " + jsonKind(node["active"]));
+        o.setActive(node["active"].get<bool>());
     }
-    if (spec.contains("position")) {
+    if (node.contains("position")) {
         Vec3 p = o.transform().localPosition();
-        if (auto e = Codec<Vec3>::load(p, spec["position"], ctx); !e.empty()) return fail(path + "/position", e);
+        if (auto e = Codec<Vec3>::load(p, node["position"], ctx); !e.empty()) return fail(path + "/position", e);
         o.transform().setLocalPosition(p);
     }
-    if (spec.contains("rotation")) {
+    if (node.contains("rotation")) {
         float r = 0;
-        if (auto e = Codec<float>::load(r, spec["rotation"], ctx); !e.empty()) return fail(path + "/rotation", e);
+        if (auto e = Codec<float>::load(r, node["rotation"], ctx); !e.empty()) return fail(path + "/rotation", e);
         o.transform().setLocalRotation(r);
     }
-    if (spec.contains("scale")) {
-        const json& s = spec["scale"];
+    if (node.contains("scale")) {
+        const json& s = node["scale"];
         Vec3 v{1, 1, 1};
         if (s.is_number()) {
             float f = s.get<float>();
@@ -141,10 +141,10 @@ bool Build::applyProperties(SceneObject& o, const json& spec, const std::string&
     return true;
 }
 
-bool Build::applyFields(Component& c, const json& spec, const std::string& path, const std::string& idPrefix) {
+bool Build::applyFields(Component& c, const json& node, const std::string& path, const std::string& idPrefix) {
     const TypeDesc& d = *c.typeDesc();
     ctx.idPrefix = idPrefix;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& key = it.key();
         if (key == "type" || key == "id" || key == "comment") continue;
         std::string fpath = path + "/" + escapePointer(key);
@@ -162,45 +162,45 @@ bool Build::applyFields(Component& c, const json& spec, const std::string& path,
     return true;
 }
 
-bool Build::buildComponent(SceneObject& o, const json& spec, const std::string& path, const std::string& idPrefix) {
-    if (!spec.is_object()) return fail(path, "expected a component object, got " + jsonKind(spec));
-    if (!spec.contains("type") || !spec["type"].is_string()) return fail(path + "/type", "missing component type");
-    std::string type = spec["type"].get<std::string>();
+bool Build::buildComponent(SceneObject& o, const json& node, const std::string& path, const std::string& idPrefix) {
+    if (!node.is_object()) return fail(path, "expected a component object, got " + jsonKind(node));
+    if (!node.contains("type") || !node["type"].is_string()) return fail(path + "/type", "missing component type");
+    std::string type = node["type"].get<std::string>();
     const TypeDesc* d = Registry::global().byName(type);
     if (!d) return fail(path + "/type", "unknown component type '" + type + "'");
     auto c = d->create();
     Component* raw = c.get();
     o.attachComponent(std::move(c));
-    if (spec.contains("id")) {
-        if (!spec["id"].is_string()) return fail(path + "/id", "expected a string id");
-        if (!registerId(idPrefix + spec["id"].get<std::string>(), path, nullptr, raw)) return false;
+    if (node.contains("id")) {
+        if (!node["id"].is_string()) return fail(path + "/id", "expected a string id");
+        if (!registerId(idPrefix + node["id"].get<std::string>(), path, nullptr, raw)) return false;
     }
-    return applyFields(*raw, spec, path, idPrefix);
+    return applyFields(*raw, node, path, idPrefix);
 }
 
-bool Build::buildObject(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
+bool Build::buildObject(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                         SceneObject** out) {
-    if (!spec.is_object()) return fail(path, "expected an object, got " + jsonKind(spec));
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    if (!node.is_object()) return fail(path, "expected an object, got " + jsonKind(node));
+    for (auto it = node.begin(); it != node.end(); ++it)
         if (!kObjectKeys.count(it.key())) return fail(path + "/" + escapePointer(it.key()), "unknown key '" + it.key() + "'");
-    if (spec.contains("prefab")) return buildPrefabInstance(spec, parent, path, idPrefix, out);
-    if (spec.contains("overrides")) return fail(path + "/overrides", "overrides need a prefab");
+    if (node.contains("prefab")) return buildPrefabInstance(node, parent, path, idPrefix, out);
+    if (node.contains("overrides")) return fail(path + "/overrides", "overrides need a prefab");
 
-    SceneObject* o = rt.scenes().createObjectIn(scene, "GameObject", parent);
+    SceneObject* o = rt.scenes().createObjectIn(scene, "Object", parent);
     if (out) *out = o;
-    if (spec.contains("id")) {
-        if (!spec["id"].is_string()) return fail(path + "/id", "expected a string id");
-        if (!registerId(idPrefix + spec["id"].get<std::string>(), path, o, nullptr)) return false;
+    if (node.contains("id")) {
+        if (!node["id"].is_string()) return fail(path + "/id", "expected a string id");
+        if (!registerId(idPrefix + node["id"].get<std::string>(), path, o, nullptr)) return false;
     }
-    if (!applyProperties(*o, spec, path)) return false;
-    if (spec.contains("components")) {
-        const json& comps = spec["components"];
+    if (!applyProperties(*o, node, path)) return false;
+    if (node.contains("components")) {
+        const json& comps = node["components"];
         if (!comps.is_array()) return fail(path + "/components", "expected an array");
         for (std::size_t i = 0; i < comps.size(); ++i)
             if (!buildComponent(*o, comps[i], path + "/components/" + std::to_string(i), idPrefix)) return false;
     }
-    if (spec.contains("children")) {
-        const json& ch = spec["children"];
+    if (node.contains("children")) {
+        const json& ch = node["children"];
         if (!ch.is_array()) return fail(path + "/children", "expected an array");
         for (std::size_t i = 0; i < ch.size(); ++i)
             if (!buildObject(ch[i], &o->transform(), path + "/children/" + std::to_string(i), idPrefix)) return false;
@@ -208,10 +208,10 @@ bool Build::buildObject(const json& spec, Transform* parent, const std::string& 
     return true;
 }
 
-bool Build::buildPrefabInstance(const json& spec, Transform* parent, const std::string& path, const std::string& idPrefix,
+bool Build::buildPrefabInstance(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                                 SceneObject** out) {
-    if (!spec["prefab"].is_string()) return fail(path + "/prefab", "expected a prefab path");
-    std::string rel = spec["prefab"].get<std::string>();
+    if (!node["prefab"].is_string()) return fail(path + "/prefab", "expected a prefab path");
+    std::string rel = node["prefab"].get<std::string>();
     std::string why;
     fs::path pf = rt.paths.resolve(rel, &why);
     if (pf.empty()) return fail(path + "/prefab", why);
@@ -223,7 +223,7 @@ bool Build::buildPrefabInstance(const json& spec, Transform* parent, const std::
     if (!pj->is_object() || !pj->contains("root")) return fail(path + "/prefab", "prefab '" + rel + "' has no \"root\" object");
 
     // Ids inside the prefab are local to the instance: "<instance id>/<inner id>".
-    std::string instanceId = spec.contains("id") && spec["id"].is_string() ? spec["id"].get<std::string>()
+    std::string instanceId = node.contains("id") && node["id"].is_string() ? node["id"].get<std::string>()
                                                                             : "#" + std::to_string(++anonymous);
     std::string innerPrefix = idPrefix + instanceId + "/";
     prefabStack.push_back(rel);
@@ -232,9 +232,9 @@ bool Build::buildPrefabInstance(const json& spec, Transform* parent, const std::
     prefabStack.pop_back();
     if (!ok) return false;
     if (out) *out = o;
-    if (spec.contains("id") && !registerId(idPrefix + instanceId, path, o, nullptr)) return false;
+    if (node.contains("id") && !registerId(idPrefix + instanceId, path, o, nullptr)) return false;
 
-    json own = spec;
+    json own = node;
     own.erase("prefab");
     own.erase("overrides");
     own.erase("id");
@@ -244,8 +244,8 @@ bool Build::buildPrefabInstance(const json& spec, Transform* parent, const std::
     own.erase("children");
     if (!applyProperties(*o, own, path)) return false;
 
-    if (spec.contains("overrides")) {
-        const json& ov = spec["overrides"];
+    if (node.contains("overrides")) {
+        const json& ov = node["overrides"];
         if (!ov.is_object()) return fail(path + "/overrides", "expected an object of paths");
         for (auto it = ov.begin(); it != ov.end(); ++it) {
             std::string opath = path + "/overrides/" + escapePointer(it.key());
@@ -362,9 +362,9 @@ SceneObject* SceneLoader::instantiatePrefab(std::string_view prefabPath, Transfo
     Scene scratch("(prefab)");
     Build b{rt_, scratch, std::string(prefabPath), {}, {}, {}, {}, {}, 0, std::nullopt};
     wireContext(b);
-    json spec = {{"prefab", std::string(prefabPath)}};
+    json node = {{"prefab", std::string(prefabPath)}};
     SceneObject* o = nullptr;
-    if (!b.buildObject(spec, nullptr, "", "", &o) || !resolveReferences(b)) {
+    if (!b.buildObject(node, nullptr, "", "", &o) || !resolveReferences(b)) {
         error = b.error;
         return nullptr;
     }
