@@ -18,8 +18,9 @@ namespace {
 void readInputPointers(Runtime& rt, std::vector<PointerState>& out) {
     Input* in = rt.system<Input>();
     if (!in) return;
-    for (int i = 0; i < in->touchCount(); ++i) {
-        const Touch& t = in->touch(i);
+    // The raw touches: the SDK's own views need them while they block the game's.
+    for (int i = 0; i < in->rawTouchCount(); ++i) {
+        const Touch& t = in->rawTouch(i);
         if (t.phase == TouchPhase::Canceled) continue;
         out.push_back({t.fingerId, t.position, t.phase != TouchPhase::Ended});
     }
@@ -40,8 +41,15 @@ AdsSystem& installAds(Runtime& rt, AdsConfig config) {
     ads.readPointers = [&rt](std::vector<PointerState>& out) { readInputPointers(rt, out); };
     ads.screenSize = [&rt] { return stage::screenSize(rt); };
 
-    struct Links { bool ui = false, drawing = false; };
+    struct Links { bool input = false, ui = false, drawing = false; };
     ads.connect = [&rt, &ads, links = Links{}]() mutable {
+        if (auto* in = rt.system<Input>(); in && !links.input) {
+            auto previous = std::move(in->blocked);
+            in->blocked = [&ads, previous] {
+                return ads.sdk().isShowingFullScreen() || (previous && previous());
+            };
+            links.input = true;
+        }
         if (auto* es = rt.system<EventSystem>(); es && !links.ui) {
             auto previous = std::move(es->platform.inputBlocked);
             es->platform.inputBlocked = [&ads, previous] {
@@ -60,7 +68,7 @@ AdsSystem& installAds(Runtime& rt, AdsConfig config) {
             });
             links.drawing = true;
         }
-        return links.ui && links.drawing;
+        return links.input && links.ui && links.drawing;
     };
     if (ads.connect()) ads.connect = nullptr;
     return ads;

@@ -27,27 +27,45 @@ const char* touchPhaseName(TouchPhase p) {
 
 Input::Input(Runtime& rt) : rt_(rt) {
     live_.reserve(10);
+    shown_.reserve(10);
     pending_.reserve(64);
     carried_.reserve(16);
 }
 
+namespace {
+// Out of range is a caller's mistake; it reads as a cancelled touch rather than garbage.
+const Touch kNoTouch{0, {}, {}, TouchPhase::Canceled, false};
+} // namespace
+
 int Input::touchCount() const {
-    int n = static_cast<int>(live_.size());
+    // The block is asked at every read: an ad shown from a behaviour's update takes the
+    // touches at once, not from the next frame.
+    if (isBlocked()) return 0;
+    int n = static_cast<int>(shown_.size());
     return multiTouchEnabled ? n : std::min(n, 1);
 }
 
 const Touch& Input::touch(int index) const {
-    // Out of range is a caller's mistake; it reads as a cancelled touch rather than garbage.
-    static const Touch none{0, {}, {}, TouchPhase::Canceled, false};
     assert(index >= 0 && index < touchCount() && "touch index out of range");
-    if (index < 0 || index >= touchCount()) return none;
+    if (index < 0 || index >= touchCount()) return kNoTouch;
+    return live_[shown_[static_cast<std::size_t>(index)]].touch;
+}
+
+int Input::rawTouchCount() const {
+    int n = static_cast<int>(live_.size());
+    return multiTouchEnabled ? n : std::min(n, 1);
+}
+
+const Touch& Input::rawTouch(int index) const {
+    assert(index >= 0 && index < rawTouchCount() && "touch index out of range");
+    if (index < 0 || index >= rawTouchCount()) return kNoTouch;
     return live_[static_cast<std::size_t>(index)].touch;
 }
 
-Vec2 Input::pointerPosition() const { return live_.empty() ? mouse_ : live_.front().touch.position; }
-bool Input::pointerHeld() const { return !live_.empty() && !over(live_.front().touch.phase); }
-bool Input::pointerPressed() const { return !live_.empty() && live_.front().touch.phase == TouchPhase::Began; }
-bool Input::pointerReleased() const { return !live_.empty() && over(live_.front().touch.phase); }
+Vec2 Input::pointerPosition() const { return touchCount() == 0 ? mouse_ : touch(0).position; }
+bool Input::pointerHeld() const { return touchCount() > 0 && !over(touch(0).phase); }
+bool Input::pointerPressed() const { return touchCount() > 0 && touch(0).phase == TouchPhase::Began; }
+bool Input::pointerReleased() const { return touchCount() > 0 && over(touch(0).phase); }
 
 bool Input::keyPressed(SDL_Keycode key) const { return std::find(keys_.begin(), keys_.end(), key) != keys_.end(); }
 
@@ -76,6 +94,16 @@ void Input::run(Phase phase, Runtime& rt) {
         while (SDL_PollEvent(&e)) handleSdl(e);
     }
     for (std::size_t i = 0; i < pending_.size(); ++i) apply(pending_[i]);
+    refreshShown();
+}
+
+void Input::refreshShown() {
+    const bool block = isBlocked();
+    shown_.clear();
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+        if (block) live_[i].hidden = true;
+        if (!live_[i].hidden) shown_.push_back(i);
+    }
 }
 
 void Input::beginFrame() {

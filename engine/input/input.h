@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL_events.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/input/input_event.h"
@@ -22,11 +23,21 @@ public:
     explicit Input(Runtime& rt);
 
     // Touches down, plus those that ended or were cancelled this frame. With multi-touch
-    // off, at most 1.
+    // off, at most 1. None while `blocked` holds, nor any touch that was down during a block.
     int touchCount() const;
     // Touch `index` (< touchCount()), oldest first. Out of range asserts in debug builds and
     // reads as a cancelled touch otherwise.
     const Touch& touch(int index) const;
+
+    // While this returns true, something drawn over the game (a full-screen ad) takes every
+    // touch: touchCount() is 0, the pointer only hovers, and a touch that is down at any
+    // frame of the block stays hidden for the rest of its life, so the game never sees half
+    // of it (a move or an end without its begin). None: never blocked.
+    std::function<bool()> blocked;
+    bool isBlocked() const { return blocked && blocked(); }
+    // Every touch, blocked or not, for the view that holds the block (its close button).
+    int rawTouchCount() const;
+    const Touch& rawTouch(int index) const;
 
     // The primary pointer: touch 0 while there is one, else the mouse (pixels).
     Vec2 pointerPosition() const;
@@ -66,7 +77,7 @@ private:
         std::int64_t finger;
         bool operator==(const FingerKey&) const = default;
     };
-    struct Live { FingerKey key; Touch touch; };
+    struct Live { FingerKey key; Touch touch; bool hidden = false; };
 
     void beginFrame();
     void handleSdl(const SDL_Event& e);
@@ -75,12 +86,14 @@ private:
     void end(const InputEvent& e, FingerKey key);
     void carry(const InputEvent& e, FingerKey key);
     Live* find(FingerKey key);
+    void refreshShown();
     bool realTouchDown() const;
     int freeFingerId() const;
     void inject(InputEvent::Kind kind, Vec2 px, int finger);
 
     Runtime& rt_;
     std::vector<Live> live_;
+    std::vector<std::size_t> shown_;       // indices into live_ of the touches the game sees
     std::vector<InputEvent> queued_;       // scripted, for the next frame
     std::vector<SDL_Event> queuedSdl_;
     std::vector<InputEvent> pending_;      // this frame's events, in order

@@ -8,6 +8,7 @@
 #include "engine/ads/install.h"
 #include "engine/ads/simulated_ads_sdk.h"
 #include "engine/device/log.h"
+#include "engine/input/install.h"
 #include "tests/engine/ui_fixture.h"
 
 using namespace stage;
@@ -278,6 +279,41 @@ TEST(AdsSimulatedSdk, RunsOnRealTimeAndTakesTheUiInputWhileFullScreen) {
     s.rt.dumpSystems(dump);
     EXPECT_TRUE(dump.contains("ads"));
     EXPECT_TRUE(dump.contains("ui"));
+}
+
+TEST(AdsSimulatedSdk, AFullScreenAdTakesTheGamesTouchesAndClosesOnTheRawOnes) {
+    Runtime rt;
+    Input& in = installInput(rt);
+    AdsConfig c = testConfig();
+    c.clock = AdsClock::GameTime;
+    c.closeButtonDelay = 0;
+    AdsSystem& ads = installAds(rt, c);
+    const Vec2 screen{1920, 1080};
+    ads.screenSize = [screen] { return screen; };
+    AdsSdk& sdk = ads.sdk();
+    sdk.initialize(SecretString(kKey), "USER_ID");
+    sdk.loadInterstitial(kInterId);
+    for (int i = 0; i < 100; ++i) rt.frame(0.02f);
+    ASSERT_TRUE(sdk.isInterstitialReady(kInterId));
+
+    sdk.showInterstitial(kInterId);
+    for (int i = 0; i < 5; ++i) rt.frame(0.02f);
+    ASSERT_TRUE(sdk.isShowingFullScreen());
+    const Vec2 close = static_cast<SimulatedAdsSdk&>(sdk).layout(screen).closeButton.center();
+    int gameSaw = 0;
+    in.injectTouchDown(close);
+    rt.frame(0.02f);
+    gameSaw += in.touchCount();
+    in.injectTouchUp(close);
+    rt.frame(0.02f);
+    gameSaw += in.touchCount();
+    EXPECT_FALSE(sdk.isShowingFullScreen()) << "the SDK reads the raw touches for its close button";
+    rt.frame(0.02f);
+    EXPECT_EQ(gameSaw, 0) << "the tap on the ad never reaches the game";
+
+    in.injectTouchDown({100, 100});
+    rt.frame(0.02f);
+    EXPECT_TRUE(in.pointerPressed()) << "after the ad the game has its touches back";
 }
 
 } // namespace

@@ -154,6 +154,32 @@ TEST_F(InputFixture, MultiTouchOffCountsOnlyTheFirstFinger) {
     }
 }
 
+TEST_F(InputFixture, ABlockHidesEveryTouchDownDuringItUntilItLifts) {
+    bool block = false;
+    in->blocked = [&block] { return block; };
+    in->injectTouchDown({10, 10}, 0);
+    EXPECT_EQ(step(), "Began@10,10#0");
+    block = true;
+    EXPECT_EQ(first(), "none") << "taken at once, not from the next frame";
+    EXPECT_FALSE(in->pointerHeld());
+    in->injectTouchDown({50, 60}, 1);
+    EXPECT_EQ(step(), "none");
+    EXPECT_EQ(in->rawTouchCount(), 2) << "the view holding the block still sees both";
+    EXPECT_EQ(in->rawTouch(1).phase, TouchPhase::Began);
+
+    block = false;  // e.g. closed by the second finger
+    in->injectTouchMove({55, 60}, 1);
+    EXPECT_EQ(step(), "none") << "touches that were down during the block stay hidden";
+    in->injectTouchUp({55, 60}, 1);
+    in->injectTouchUp({10, 10}, 0);
+    EXPECT_EQ(step(), "none") << "and so do their ends";
+    EXPECT_EQ(in->rawTouchCount(), 2);
+    in->injectTouchDown({70, 80}, 2);
+    EXPECT_EQ(step(), "Began@70,80#0") << "a new touch after the block is the game's again";
+    EXPECT_TRUE(in->pointerPressed());
+    EXPECT_EQ(in->pointerPosition(), Vec2(70, 80));
+}
+
 TEST_F(InputFixture, BackKeyCancelAndQuit) {
     in->injectBack();
     rt.frame(0.02f);
