@@ -67,6 +67,11 @@ struct Build {
     std::vector<std::string> prefabStack;
     int anonymous = 0;
     std::optional<ContentError> error;
+    // The component and field each deferred reference writes to. A field set again (by a
+    // prefab instance's overrides) drops the references its earlier value left pending:
+    // they would overwrite the new value, or write into a list that has been reallocated.
+    std::vector<std::pair<const Component*, const FieldDesc*>> deferredTargets;
+    bool overriding = false;  // applying a prefab instance's overrides
 
     bool fail(const std::string& path, std::string message) {
         std::string p = path;
@@ -93,6 +98,8 @@ struct Build {
 
 const std::unordered_set<std::string> kObjectKeys{"id", "name", "tag", "layer", "active", "position", "rotation",
                                                   "scale", "components", "children", "prefab", "overrides", "comment"};
+// Object keys that make no sense on an object inside a prefab instance.
+const std::unordered_set<std::string> kNotOverridable{"id", "components", "children", "prefab", "overrides"};
 
 bool Build::applyProperties(SceneObject& o, const json& node, const std::string& path) {
     if (node.contains("name")) {
@@ -155,9 +162,15 @@ bool Build::applyFields(Component& c, const json& node, const std::string& path,
         }
         const FieldDesc* f = d.field(key);
         if (!f) return fail(fpath, "unknown field '" + key + "' of " + d.name);
+        if (overriding)
+            for (std::size_t i = 0; i < deferredTargets.size(); ++i)
+                if (deferredTargets[i].first == &c && deferredTargets[i].second == f) ctx.deferred[i] = nullptr;
         std::size_t before = ctx.deferred.size();
         if (auto e = f->load(c, *it, ctx); !e.empty()) return fail(fpath, e);
-        for (std::size_t i = before; i < ctx.deferred.size(); ++i) deferredPaths.push_back(fpath);
+        for (std::size_t i = before; i < ctx.deferred.size(); ++i) {
+            deferredPaths.push_back(fpath);
+            deferredTargets.emplace_back(&c, f);
+        }
     }
     return true;
 }
@@ -254,7 +267,13 @@ bool Build::buildPrefabInstance(const json& node, Transform* parent, const std::
             if (!it->is_object()) return fail(opath, "expected an object");
             json props = json::object();
             for (auto f = it->begin(); f != it->end(); ++f) {
-                if (kObjectKeys.count(f.key())) { props[f.key()] = *f; continue; }
+                if (kObjectKeys.count(f.key())) {
+                    if (kNotOverridable.count(f.key()))
+                        return fail(opath + "/" + escapePointer(f.key()),
+                                    "an override cannot set '" + f.key() + "' (add components and children on the instance)");
+                    props[f.key()] = *f;
+                    continue;
+                }
                 const TypeDesc* d = Registry::global().byName(f.key());
                 if (!d) return fail(opath + "/" + escapePointer(f.key()), "unknown component type '" + f.key() + "'");
                 Component* c = nullptr;
@@ -262,7 +281,10 @@ bool Build::buildPrefabInstance(const json& node, Transform* parent, const std::
                     if (comp->typeDesc() == d) { c = comp.get(); break; }
                 if (!c) return fail(opath + "/" + escapePointer(f.key()), "the object has no " + f.key());
                 if (!f->is_object()) return fail(opath + "/" + escapePointer(f.key()), "expected an object of fields");
-                if (!applyFields(*c, *f, opath + "/" + escapePointer(f.key()), idPrefix)) return false;
+                overriding = true;
+                bool applied = applyFields(*c, *f, opath + "/" + escapePointer(f.key()), idPrefix);
+                overriding = false;
+                if (!applied) return false;
             }
             if (!applyProperties(target->object(), props, opath)) return false;
         }
@@ -280,6 +302,7 @@ bool isFileName(std::string_view s) { return s.size() > 5 && s.substr(s.size() -
 
 bool resolveReferences(Build& b) {
     for (std::size_t i = 0; i < b.ctx.deferred.size(); ++i) {
+        if (!b.ctx.deferred[i]) continue;  // superseded by an override
         std::string e = b.ctx.deferred[i]();
         if (!e.empty()) return b.fail(b.deferredPaths[i], e);
     }

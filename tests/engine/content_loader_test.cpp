@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenScene, ::testing::Values(
     BrokenCase{"missing prefab", R"({"objects":[{"prefab":"scene/none.json"}]})", "/objects/0/prefab", "missing file"},
     BrokenCase{"prefab outside the content", R"({"objects":[{"prefab":"../../etc/passwd"}]})", "/objects/0/prefab", "leaves the content folder"},
     BrokenCase{"fault inside a prefab", R"({"objects":[{"prefab":"scene/bad_prefab.json"}]})", "/objects/0/prefab(scene/bad_prefab.json)/root/components/0/hits", "expected a number"},
+    BrokenCase{"override that adds children", R"({"objects":[{"prefab":"scene/cup.json","overrides":{"Handle":{"children":[{"name":"X"}]}}}]})", "/objects/0/overrides/Handle/children", "an override cannot set 'children'"},
+    BrokenCase{"override with an id", R"({"objects":[{"prefab":"scene/cup.json","overrides":{"Handle":{"id":"h"}}}]})", "/objects/0/overrides/Handle/id", "an override cannot set 'id'"},
     BrokenCase{"no objects", R"({"things":[]})", "/objects", "expected an array"}));
 
 TEST(SceneFile, PrefabsWithOverridesAndScopedIds) {
@@ -70,6 +72,46 @@ TEST(SceneFile, PrefabsWithOverridesAndScopedIds) {
     // The prefab's own inner reference points inside its own instance.
     auto* twoRec = w->peer.get();
     EXPECT_EQ(twoRec->buddy.get(), &twoRec->object().transform().find("Handle")->object());
+}
+
+// A shelf prefab holds two cup prefabs; the shelf overrides one cup's reference, the scene
+// overrides references of the nested cups again. Each override replaces what the prefab set,
+// null and longer lists included, and ids resolve inside their own instance.
+TEST(SceneFile, NestedPrefabOverridesReplaceReferences) {
+    Runtime rt;
+    rt.paths.addRoot(PLAYHOUSE_TEST_FIXTURES);
+    std::optional<ContentError> err;
+    auto scene = SceneLoader(rt).loadText(R"({"objects":[
+        {"id":"s1","prefab":"scene/shelf.json","name":"S1"},
+        {"id":"s2","prefab":"scene/shelf.json","name":"S2",
+         "overrides":{"Right":{"Recorder":{"buddy":null}},
+                      "Left":{"Recorder":{"friends":[{"ref":"s1"},{"ref":"w"},{"ref":"s1/board"}]}}}},
+        {"id":"w","name":"W","components":[{"type":"Recorder","buddy":{"ref":"s2/left/handle"}}]}]})",
+        "nested.json", "Nested", err);
+    ASSERT_TRUE(scene) << err->text();
+    rt.scenes().install(std::move(scene));
+    auto obj = [&](const std::string& path) -> SceneObject& {
+        auto slash = path.find('/');
+        SceneObject* root = rt.scenes().find(path.substr(0, slash));
+        Transform* t = root && slash != std::string::npos ? root->transform().find(path.substr(slash + 1)) : &root->transform();
+        EXPECT_TRUE(t) << path;
+        return t->object();
+    };
+    auto rec = [&](const std::string& path) { return obj(path).getComponent<Recorder>(); };
+    for (std::string s : {"S1", "S2"}) {
+        EXPECT_EQ(rec(s)->buddy.get(), &obj(s + "/Left/Handle")) << s;
+        EXPECT_EQ(rec(s)->peer.get(), rec(s + "/Right")) << s;
+        EXPECT_EQ(rec(s + "/Left")->buddy.get(), &obj(s + "/Board")) << s << ": the shelf's override of its cup";
+    }
+    EXPECT_EQ(rec("S1/Right")->buddy.get(), &obj("S1/Right/Handle"));
+    EXPECT_FALSE(rec("S2/Right")->buddy) << "an override to null wins over the prefab's reference";
+    EXPECT_EQ(rec("S2/Right")->friends.size(), 1u);
+    const auto& friends = rec("S2/Left")->friends;
+    ASSERT_EQ(friends.size(), 3u);
+    EXPECT_EQ(friends[0].get(), &obj("S1"));
+    EXPECT_EQ(friends[1].get(), rt.scenes().find("W"));
+    EXPECT_EQ(friends[2].get(), &obj("S1/Board"));
+    EXPECT_EQ(rt.scenes().find("W")->getComponent<Recorder>()->buddy.get(), &obj("S2/Left/Handle"));
 }
 
 TEST(SceneFile, SyntaxErrorNamesTheLine) {

@@ -14,6 +14,7 @@ struct Recorder : stage::Behaviour {
     std::string label = "r";
     stage::Ref<stage::SceneObject> buddy;
     stage::Ref<Recorder> peer;
+    std::vector<stage::Ref<stage::SceneObject>> friends;
     int hits = 0;
     void note(const char* hook) { journal().push_back(label + ":" + hook); }
     void onCreate() override { note("create"); }
@@ -28,6 +29,7 @@ struct Recorder : stage::Behaviour {
         b.field("label", &Recorder::label);
         b.field("buddy", &Recorder::buddy);
         b.field("peer", &Recorder::peer);
+        b.field("friends", &Recorder::friends);
         b.field("hits", &Recorder::hits);
         b.op("Hit", &Recorder::Hit);
         b.op("Add", &Recorder::Add);
