@@ -21,20 +21,18 @@ void Canvas::onEnable() {
 void Canvas::syncWorldSort() {
     // Screen canvases are drawn by the event system in the renderer's canvas pass; only
     // world canvases take part in the world's sort.
+    // Both calls do nothing when already done; the renderer, not a flag here, knows whether
+    // it holds this canvas (it takes every enabled drawable it finds when it is created).
     const bool want = renderMode == CanvasRenderMode::WorldSpace && isActiveAndEnabled();
-    if (want == inWorldSort_) return;
     if (auto* r = runtime().system<Renderer>()) {
         if (want) r->addDrawable(this);
         else r->removeDrawable(this);
-        inWorldSort_ = want;
     }
 }
 
 void Canvas::onDisable() {
     if (auto* es = runtime().system<EventSystem>()) es->removeCanvas(this);
-    if (inWorldSort_)
-        if (auto* r = runtime().system<Renderer>()) r->removeDrawable(this);
-    inWorldSort_ = false;
+    if (auto* r = runtime().system<Renderer>()) r->removeDrawable(this);
 }
 
 void Canvas::draw(RenderContext& ctx) {

@@ -55,7 +55,6 @@ public:
 private:
     friend class CanvasLayout;
     float scaleFactor_ = 1;
-    bool inWorldSort_ = false;
 };
 
 } // namespace stage

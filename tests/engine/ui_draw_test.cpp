@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/ads/install.h"
@@ -200,6 +201,28 @@ TEST(UiDraw, WorldCanvasTakesPartInTheWorldSortAndTakesPointers) {
     s.rt.frame(0.02f);
     EXPECT_FALSE(s.es->isPointerOverUI());
     std::filesystem::remove_all(dir);
+}
+
+TEST(UiDraw, CanvasesEnabledBeforeTheRendererLeaveItWhenDestroyed) {
+    // No event system: nothing re-syncs the canvases with the world sort before the destroy.
+    Runtime rt;
+    for (CanvasRenderMode mode : {CanvasRenderMode::ScreenSpace, CanvasRenderMode::WorldSpace}) {
+        auto* o = rt.scenes().createObject(mode == CanvasRenderMode::ScreenSpace ? "Screen" : "World");
+        o->addComponent<Canvas>()->renderMode = mode;
+    }
+    RenderOptions opt;
+    opt.headless = true;
+    opt.windowSize = {320, 240};
+    std::string err;
+    ASSERT_TRUE(installRender(rt, opt, &err)) << err;
+    auto* cam = rt.scenes().createObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<Camera>();
+    for (const char* name : {"Screen", "World"}) rt.scenes().destroy(rt.scenes().find(name));
+    rt.frame(0.02f);  // a dangling canvas in the world sort would be read here
+    nlohmann::json dump;
+    rt.dumpSystems(dump);
+    EXPECT_TRUE(dump["render"]["drawOrder"].empty()) << dump["render"]["drawOrder"].dump();
 }
 
 } // namespace
