@@ -1,5 +1,6 @@
 #include "app/replay.h"
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 
@@ -31,15 +32,23 @@ std::string checkPoint(const json& s) {
     return "";
 }
 
+bool isCount(const json& v) { return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= INT_MAX; }
+bool isDuration(const json& v) { return v.is_number() && v.get<double>() >= 0; }
+
 std::string checkStep(const json& s) {
     if (!s.is_object()) return "a step is an object";
     std::string kind = stepKind(s);
     if (kind.empty()) return "unknown step (known: run, frames, seconds, touch, drag, back, click, call, network, screenshot, dump, log, timeScale)";
-    if (kind == "frames" && !(s["frames"].is_number_integer() && s["frames"].get<int>() >= 0)) return "frames is a count";
-    if (kind == "seconds" && !(s["seconds"].is_number() && s["seconds"].get<double>() >= 0)) return "seconds is a number";
+    // A second kind in the same object would be silently dropped (or win over the first).
+    for (const char* k : kStepKinds)
+        if (k != kind && s.contains(k)) return "one step per object: '" + kind + "' and '" + k + "' are two steps";
+    if (kind == "frames" && !isCount(s["frames"])) return "frames is a count";
+    if (kind == "seconds" && !isDuration(s["seconds"])) return "seconds is a number";
     if (kind == "run") {
         const json& r = s["run"];
-        if (!r.is_object() || (!r.contains("frames") && !r.contains("seconds"))) return "run is {\"frames\": n} or {\"seconds\": s}";
+        bool ok = r.is_object() && r.size() == 1 &&
+                  ((r.contains("frames") && isCount(r["frames"])) || (r.contains("seconds") && isDuration(r["seconds"])));
+        if (!ok) return "run is {\"frames\": n} or {\"seconds\": s}";
     }
     if (kind == "touch") {
         const json& t = s["touch"];
@@ -51,7 +60,7 @@ std::string checkStep(const json& s) {
         if (!d.is_object() || !d.contains("from") || !d.contains("to")) return "drag is {\"from\": point, \"to\": point, \"seconds\": s}";
         if (auto e = checkPoint(d["from"]); !e.empty()) return "from: " + e;
         if (auto e = checkPoint(d["to"]); !e.empty()) return "to: " + e;
-        if (d.contains("seconds") && !d["seconds"].is_number()) return "seconds is a number";
+        if (d.contains("seconds") && !isDuration(d["seconds"])) return "seconds is a number";
     }
     if (kind == "click" && !s["click"].is_string()) return "click is the path of a button's object";
     if (kind == "call" && (!s["call"].is_string() || !s.contains("operation") || !s["operation"].is_string()))

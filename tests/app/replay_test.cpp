@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "app/replay.h"
+
+namespace {
+
+struct BrokenStep { const char* step; const char* message; };
+
+class BrokenReplayStep : public ::testing::TestWithParam<BrokenStep> {};
+
+// Every step is checked before the run starts, so that a bad value is reported with the file
+// and the step instead of failing (or throwing) half way through.
+TEST_P(BrokenReplayStep, IsRefusedBeforeTheRun) {
+    const auto& k = GetParam();
+    auto j = nlohmann::json::parse(std::string(R"({"steps": [{"frames": 1}, )") + k.step + "]}");
+    std::optional<stage::ContentError> err;
+    EXPECT_FALSE(playhouse::Replay::parse(j, "r.json", err));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->file, "r.json");
+    EXPECT_EQ(err->path, "/steps/1");
+    EXPECT_NE(err->message.find(k.message), std::string::npos) << err->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrokenReplayStep, ::testing::Values(
+    BrokenStep{R"({"tuoch": "down"})", "unknown step"},
+    BrokenStep{R"({"run": {"frames": "ten"}})", "run is"},
+    BrokenStep{R"({"run": {"frames": -3}})", "run is"},
+    BrokenStep{R"({"run": {"seconds": "1"}})", "run is"},
+    BrokenStep{R"({"touch": "down", "screen": [1, 2], "seconds": 1})", "one step per object"},
+    BrokenStep{R"({"frames": 2, "log": "x"})", "one step per object"},
+    BrokenStep{R"({"drag": {"from": {"screen": [0, 0]}, "to": {"screen": [1, 1]}, "seconds": -1}})", "seconds"}));
+
+} // namespace
