@@ -26,10 +26,11 @@ public:
     stage::Ref<stage::SceneObject> ThreadTemplate;
     // The line's texture; none keeps the template's.
     std::shared_ptr<stage::Sprite> threadMaterial;
-    // The line's colour at both ends (alpha forced to 1).
-    stage::Color threadColor{1, 1, 1, 1};
+    // The line's colour at both ends (alpha forced to 1). Like every field of this class, it
+    // has the plain zero default: the scene sets the style.
+    stage::Color threadColor{0, 0, 0, 0};
     // The line's width at both ends, world units.
-    float threadWidth = 0.05f;
+    float threadWidth = 0;
     // The drag rectangle, world units.
     float minX = 0;
     float maxX = 0;

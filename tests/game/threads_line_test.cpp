@@ -86,6 +86,25 @@ TEST(ThreadLine, StyledFromTheItemAndFollowsItsFlight) {
     expectLineOnToy(room, toy);
 }
 
+// A thread item whose scene sets no colour or width gets the plain defaults: a zero-width
+// line, black and opaque.
+TEST(ThreadLine, UnsetStyleGivesAZeroWidthOpaqueBlackLine) {
+    ThreadRoom room;
+    ASSERT_TRUE(room.load()) << room.error->text();
+    stage::SceneObject* o = room.rt.scenes().createObject("PlainToy");
+    o->setActive(false);
+    auto* plain = o->addComponent<AttacherObjects>();
+    plain->ThreadTemplate = &room.obj("ThreadTemplate");
+    o->setActive(true);
+    room.frame();
+    stage::LineRenderer* line = room.line(*plain);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->startWidth, 0.f);
+    EXPECT_EQ(line->endWidth, 0.f);
+    EXPECT_EQ(line->startColor, (stage::Color{0, 0, 0, 1}));
+    EXPECT_EQ(line->endColor, (stage::Color{0, 0, 0, 1}));
+}
+
 // Switched off, the toy's line disappears with it; switched on again, the same line is back
 // and no stale line stays behind, however often this happens.
 TEST(ThreadLine, ReEnablingKeepsOneLinePerItem) {
