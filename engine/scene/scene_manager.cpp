@@ -197,6 +197,16 @@ void SceneManager::unloadActive() {
     }
     for (Transform* r : roots)
         if (r->object().alive_) runDestroyHooks(r->object());
+    // Objects made by those hooks (an effect spawned in onDisable or onDestroy) were created
+    // and enabled in the still-live scene: they go with it, hooks included, so that none
+    // stays registered with a system. Index loop: their own hooks may make more.
+    for (std::size_t i = 0; i < active_->owned_.size(); ++i) {
+        std::shared_ptr<SceneObject> o = active_->owned_[i];
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            std::shared_ptr<Component> c = o->components_[k];
+            Lifecycle::destroyComponent(*c);
+        }
+    }
     for (auto& p : active_->owned_) {
         p->alive_ = false;
         for (auto& c : p->components_) c->alive_ = false;

@@ -94,6 +94,26 @@ TEST_F(LifecycleTest, SceneChangeDestroysOldObjectsButKeepsTheKeptOnes) {
     EXPECT_EQ(rt.scenes().find("Go"), nullptr);
 }
 
+// Objects that the old scene's onDisable and onDestroy hooks make while it unloads go with
+// it, hooks included: a component enabled there and never disabled would stay registered
+// with its system after being freed.
+TEST_F(LifecycleTest, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
+    struct Spawner : Behaviour {
+        void spawn(const char* label) {
+            auto r = std::make_shared<Recorder>();
+            r->label = label;
+            runtime().scenes().createObject(label)->attachComponent(r);
+        }
+        void onDisable() override { spawn("fromDisable"); }
+        void onDestroy() override { spawn("fromDestroy"); }
+    };
+    rt.scenes().createObject("S")->addComponent<Spawner>();
+    rt.scenes().install(std::make_unique<Scene>("Next"));
+    EXPECT_EQ(take(), (J{"fromDisable:create", "fromDisable:enable", "fromDestroy:create", "fromDestroy:enable",
+                         "fromDisable:disable", "fromDisable:destroy", "fromDestroy:disable", "fromDestroy:destroy"}));
+    EXPECT_EQ(rt.scenes().active().objectCount(), 0u);
+}
+
 TEST_F(LifecycleTest, CloneRunsHooksAndRemapsInnerReferences) {
     SceneObject* outside = rt.scenes().createObject("Outside");
     SceneObject* root = rt.scenes().createObject("Root");
