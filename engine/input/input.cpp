@@ -38,9 +38,6 @@ const Touch kNoTouch{0, {}, {}, TouchPhase::Canceled, false};
 } // namespace
 
 int Input::touchCount() const {
-    // The block is asked at every read: an ad shown from a behaviour's update takes the
-    // touches at once, not from the next frame.
-    if (isBlocked()) return 0;
     int n = static_cast<int>(shown_.size());
     return multiTouchEnabled ? n : std::min(n, 1);
 }
@@ -48,7 +45,7 @@ int Input::touchCount() const {
 const Touch& Input::touch(int index) const {
     assert(index >= 0 && index < touchCount() && "touch index out of range");
     if (index < 0 || index >= touchCount()) return kNoTouch;
-    return live_[shown_[static_cast<std::size_t>(index)]].touch;
+    return shown_[static_cast<std::size_t>(index)];
 }
 
 int Input::rawTouchCount() const {
@@ -100,9 +97,19 @@ void Input::run(Phase phase, Runtime& rt) {
 void Input::refreshShown() {
     const bool block = isBlocked();
     shown_.clear();
-    for (std::size_t i = 0; i < live_.size(); ++i) {
-        if (block) live_[i].hidden = true;
-        if (!live_[i].hidden) shown_.push_back(i);
+    for (Live& l : live_) {
+        if (block && !l.hidden) {
+            l.hidden = true;
+            if (l.seen) {
+                // Taken away from the game: it hears the touch end, once.
+                Touch t = l.touch;
+                if (!over(t.phase)) t.phase = TouchPhase::Canceled;
+                shown_.push_back(t);
+            }
+        }
+        if (l.hidden) continue;
+        l.seen = true;
+        shown_.push_back(l.touch);
     }
 }
 

@@ -30,9 +30,11 @@ public:
     const Touch& touch(int index) const;
 
     // While this returns true, something drawn over the game (a full-screen ad) takes every
-    // touch: touchCount() is 0, the pointer only hovers, and a touch that is down at any
-    // frame of the block stays hidden for the rest of its life, so the game never sees half
-    // of it (a move or an end without its begin). None: never blocked.
+    // touch. It is read at each Phase::Input: from then on the game sees no touch that is
+    // down during the block, for the rest of that touch's life, so it never sees half of one
+    // (a move or an end without its begin). A touch the game already saw is reported once
+    // more, as Canceled, so that a drag or a pan in progress ends. The pointer only hovers
+    // meanwhile. None: never blocked.
     std::function<bool()> blocked;
     bool isBlocked() const { return blocked && blocked(); }
     // Every touch, blocked or not, for the view that holds the block (its close button).
@@ -77,7 +79,12 @@ private:
         std::int64_t finger;
         bool operator==(const FingerKey&) const = default;
     };
-    struct Live { FingerKey key; Touch touch; bool hidden = false; };
+    struct Live {
+        FingerKey key;
+        Touch touch;
+        bool hidden = false;  // down during a block: the game no longer sees it
+        bool seen = false;    // the game saw it in a frame
+    };
 
     void beginFrame();
     void handleSdl(const SDL_Event& e);
@@ -93,7 +100,7 @@ private:
 
     Runtime& rt_;
     std::vector<Live> live_;
-    std::vector<std::size_t> shown_;       // indices into live_ of the touches the game sees
+    std::vector<Touch> shown_;             // what the game sees this frame
     std::vector<InputEvent> queued_;       // scripted, for the next frame
     std::vector<SDL_Event> queuedSdl_;
     std::vector<InputEvent> pending_;      // this frame's events, in order

@@ -296,7 +296,13 @@ TEST(AdsSimulatedSdk, AFullScreenAdTakesTheGamesTouchesAndClosesOnTheRawOnes) {
     for (int i = 0; i < 100; ++i) rt.frame(0.02f);
     ASSERT_TRUE(sdk.isInterstitialReady(kInterId));
 
+    in.injectTouchDown({300, 300});  // a pan in progress when the ad opens
+    rt.frame(0.02f);
     sdk.showInterstitial(kInterId);
+    rt.frame(0.02f);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Canceled) << "the game hears its touch end";
+    in.injectTouchUp({300, 300});
     for (int i = 0; i < 5; ++i) rt.frame(0.02f);
     ASSERT_TRUE(sdk.isShowingFullScreen());
     const Vec2 close = static_cast<SimulatedAdsSdk&>(sdk).layout(screen).closeButton.center();

@@ -160,12 +160,15 @@ TEST_F(InputFixture, ABlockHidesEveryTouchDownDuringItUntilItLifts) {
     in->injectTouchDown({10, 10}, 0);
     EXPECT_EQ(step(), "Began@10,10#0");
     block = true;
-    EXPECT_EQ(first(), "none") << "taken at once, not from the next frame";
-    EXPECT_FALSE(in->pointerHeld());
+    EXPECT_EQ(first(), "Began@10,10#0") << "the frame's input stays as it was read";
     in->injectTouchDown({50, 60}, 1);
+    EXPECT_EQ(step(), "Canceled@10,10#0") << "a touch the game saw ends for it, once";
+    EXPECT_EQ(in->touchCount(), 1) << "the touch that began under the block is never seen";
+    EXPECT_TRUE(in->pointerReleased());
     EXPECT_EQ(step(), "none");
+    EXPECT_FALSE(in->pointerHeld());
     EXPECT_EQ(in->rawTouchCount(), 2) << "the view holding the block still sees both";
-    EXPECT_EQ(in->rawTouch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(in->rawTouch(1).position, Vec2(50, 60));
 
     block = false;  // e.g. closed by the second finger
     in->injectTouchMove({55, 60}, 1);
