@@ -45,7 +45,7 @@ int runHeadless(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
         int n = o.frames >= 0 ? o.frames : 60;
         for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(o.dt));
     }
-    if (const auto& e = rt.scenes().lastLoadError()) { report(*e); code = 1; }
+    if (const auto& e = rt.scenes().firstLoadError()) { report(*e); code = 1; }
     if (!o.screenshot.empty()) {
         std::string e = hooks.screenshot ? hooks.screenshot(o.screenshot) : "this run draws nothing";
         if (!e.empty()) { std::fprintf(stderr, "playhouse: %s\n", e.c_str()); code = 1; }

@@ -170,7 +170,10 @@ void SceneManager::applyEndOfFrame() {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
         lastLoadError_ = loadNow(name);
-        if (lastLoadError_) rt_.log.write("Scene load failed: " + lastLoadError_->text());
+        if (lastLoadError_) {
+            rt_.log.write("Scene load failed: " + lastLoadError_->text());
+            if (!firstLoadError_) firstLoadError_ = lastLoadError_;
+        }
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // Installs a scene built elsewhere and makes it live.
     void install(std::unique_ptr<Scene> scene);
     const std::optional<ContentError>& lastLoadError() const { return lastLoadError_; }
+    // The first requested load of the run that failed; kept when later loads succeed, so that
+    // a headless run still ends with the error.
+    const std::optional<ContentError>& firstLoadError() const { return firstLoadError_; }
     void setBuilder(SceneBuilder b) { builder_ = std::move(b); }
     // Called after a scene went live (for systems that reset per scene).
     std::function<void(Scene&)> onSceneLoaded;
@@ -90,6 +93,7 @@ private:
     std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
     std::optional<std::string> pendingLoad_;
     std::optional<ContentError> lastLoadError_;
+    std::optional<ContentError> firstLoadError_;
     SceneBuilder builder_;
 };
 

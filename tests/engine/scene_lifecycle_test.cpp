@@ -114,6 +114,25 @@ TEST_F(LifecycleTest, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
     EXPECT_EQ(rt.scenes().active().objectCount(), 0u);
 }
 
+TEST_F(LifecycleTest, AFailedRequestedLoadKeepsTheSceneAndIsRemembered) {
+    rt.scenes().setBuilder([](std::string_view name, std::optional<ContentError>& err) -> std::unique_ptr<Scene> {
+        if (name == "Good") return std::make_unique<Scene>("Good");
+        err = ContentError{"broken.json", "/objects/0", "bad"};
+        return nullptr;
+    });
+    rt.scenes().createObject("Here");
+    rt.scenes().requestLoad("Broken");
+    rt.frame(0.02f);
+    EXPECT_NE(rt.scenes().find("Here"), nullptr) << "the scene it had stays";
+    EXPECT_TRUE(rt.log.contains("Scene load failed: broken.json: /objects/0: bad"));
+    rt.scenes().requestLoad("Good");
+    rt.frame(0.02f);
+    EXPECT_EQ(rt.scenes().activeSceneName(), "Good");
+    EXPECT_FALSE(rt.scenes().lastLoadError());
+    ASSERT_TRUE(rt.scenes().firstLoadError()) << "a later good load does not hide the failure";
+    EXPECT_EQ(rt.scenes().firstLoadError()->file, "broken.json");
+}
+
 TEST_F(LifecycleTest, CloneRunsHooksAndRemapsInnerReferences) {
     SceneObject* outside = rt.scenes().createObject("Outside");
     SceneObject* root = rt.scenes().createObject("Root");
