@@ -179,8 +179,12 @@ std::shared_ptr<AnimationClip> parseAnimationClip(const json& j, const std::stri
         if (!j["name"].is_string() || j["name"].get<std::string>().empty()) return done(p.fail("/name", "expected a state name"));
         clip->name = j["name"].get<std::string>();
     }
-    if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<double>() > 0))
-        return done(p.fail("/length", "expected the clip's length in seconds, greater than 0"));
+    // A millisecond at least: a looping clip walks every pass of its events in each frame, and
+    // a length that rounds to 0 in float would divide by zero.
+    constexpr double kMinLength = 0.001, kMaxLength = 1e6;
+    if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<double>() >= kMinLength) ||
+        !(j["length"].get<double>() <= kMaxLength))
+        return done(p.fail("/length", "expected the clip's length in seconds, from 0.001 to 1000000"));
     clip->length = static_cast<float>(j["length"].get<double>());
     if (j.contains("loop")) {
         if (!j["loop"].is_boolean()) return done(p.fail("/loop", "expected a boolean, got " + jsonKind(j["loop"])));

@@ -230,6 +230,9 @@ TEST(AnimClipParse, FaultsNameTheFileAndThePath) {
         {R"({"length": 1, "curves": [{"component": "AnimProbe", "field": "label",
              "keys": [{"time": 0, "value": "a"}, {"time": 1, "value": 2}]}]})", "/curves/0/keys/1/value: expected"},
         {R"({"length": 1, "looping": true})", "/looping: unknown key"},
+        // Far too short to play: a looping event would fire millions of times a frame.
+        {R"({"length": 1e-9, "loop": true, "events": [{"time": 0, "function": "X"}]})", "/length: expected the clip's length"},
+        {R"({"length": 1e300})", "/length: expected the clip's length"},
     };
     for (const Case& c : cases) {
         std::string err;
