@@ -45,8 +45,8 @@ void ParticleSystem::Play() {
     emitting_ = true;
     time_ = 0;
     rateCarry_ = 0;
-    if (particles_.capacity() < static_cast<std::size_t>(std::max(maxParticles, 0)))
-        particles_.reserve(static_cast<std::size_t>(maxParticles));
+    const int cap = particleLimit();
+    if (particles_.capacity() < static_cast<std::size_t>(cap)) particles_.reserve(static_cast<std::size_t>(cap));
 }
 
 void ParticleSystem::Stop() {
@@ -61,7 +61,8 @@ void ParticleSystem::Emit(int count) { emit(count, runtime().random); }
 void ParticleSystem::emit(int count, Random& random) {
     const Affine& m = transform().localToWorld();
     const float radius = std::max(shapeRadius, 0.f);
-    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+    const int cap = particleLimit();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < cap; ++i) {
         Vec2 localPos, localDir;
         if (shape == ParticleShape::Circle) {
             float a = random.range(0.f, 360.f) * kDegToRad;
@@ -117,8 +118,10 @@ void ParticleSystem::simulate(float dt, Random& random) {
             if (looping) emitBursts(0, to - cycle, random);
         }
         rateCarry_ += std::max(rateOverTime, 0.f) * (to - from);
-        int n = static_cast<int>(rateCarry_);
-        rateCarry_ -= static_cast<float>(n);
+        // Beyond what fits, the owed particles are dropped (and a huge rate never overflows an int).
+        const float owed = std::min(rateCarry_, static_cast<float>(particleLimit()));
+        int n = static_cast<int>(owed);
+        rateCarry_ = owed - static_cast<float>(n);
         emit(n, random);
         if (to >= cycle) {
             if (looping) to = std::fmod(to - cycle, cycle);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ template <> struct Codec<ParticleBurst> {
 // batch, in the world sort by sortingLayerName and sortingOrder.
 class ParticleSystem : public Component, public Drawable {
 public:
+    // No system holds more particles than this, whatever maxParticles says.
+    static constexpr int kParticleCap = 100000;
+
     // Main module
     float duration = 5;        // seconds
     bool looping = true;
@@ -127,6 +131,7 @@ public:
     }
 
 private:
+    int particleLimit() const { return std::clamp(maxParticles, 0, kParticleCap); }
     void emit(int count, Random& random);
     void emitBursts(float from, float to, Random& random);
 

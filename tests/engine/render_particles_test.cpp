@@ -51,6 +51,19 @@ TEST(RenderParticles, ABurstOfNGivesNParticlesThatDieAfterTheirLifetime) {
     EXPECT_FALSE(s.ps->isEmitting());
 }
 
+TEST(RenderParticles, OutlandishCountsFromAFileStayWithinAHardCap) {
+    Sim s;
+    s.ps->Stop();
+    s.ps->maxParticles = 2147483647;
+    s.ps->rateOverTime = 1e12f;
+    s.ps->bursts = {{0, 2147483647}};
+    s.ps->Play();
+    s.rt.frame(0.02f);
+    EXPECT_EQ(s.ps->particleCount(), ParticleSystem::kParticleCap);
+    s.rt.frame(0.02f);
+    EXPECT_EQ(s.ps->particleCount(), ParticleSystem::kParticleCap);
+}
+
 TEST(RenderParticles, LoopingRateStopAndTimeScale) {
     Sim s;
     s.ps->Stop();
