@@ -40,7 +40,7 @@ int runHeadless(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
         double dt = replay->dt.value_or(o.dt);
         if (auto e = replay->run(rt, hooks, dt)) { report(*e); code = 1; }
         if (o.frames > 0)
-            for (int i = 0; i < o.frames; ++i) rt.frame(static_cast<float>(dt));
+            for (int i = 0; i < o.frames && !rt.quitRequested; ++i) rt.frame(static_cast<float>(dt));
     } else {
         int n = o.frames >= 0 ? o.frames : 60;
         for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(o.dt));

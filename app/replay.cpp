@@ -122,8 +122,9 @@ std::optional<Replay> Replay::load(const std::string& file, std::optional<Conten
 }
 
 std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h, double dt) const {
+    // A quit ends the run as it ends the main loop: no frame after the one that asked.
     auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) rt.frame(static_cast<float>(dt));
+        for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(dt));
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const json& s = steps[i];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/replay.h"
+#include "engine/runtime.h"
 
 namespace {
 
@@ -29,5 +30,22 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenReplayStep, ::testing::Values(
     BrokenStep{R"({"touch": "down", "screen": [1, 2], "seconds": 1})", "one step per object"},
     BrokenStep{R"({"frames": 2, "log": "x"})", "one step per object"},
     BrokenStep{R"({"drag": {"from": {"screen": [0, 0]}, "to": {"screen": [1, 1]}, "seconds": -1}})", "seconds"}));
+
+// A quit ends the replay like it ends the main loop: the frame that asked is the last one.
+TEST(ReplayRun, StopsAtTheFrameThatQuits) {
+    struct Quitter : stage::Behaviour {
+        int frames = 0;
+        void onUpdate() override {
+            if (++frames == 3) runtime().quitRequested = true;
+        }
+    };
+    stage::Runtime rt;
+    rt.scenes().createObject("Q")->addComponent<Quitter>();
+    std::optional<stage::ContentError> err;
+    auto replay = playhouse::Replay::parse(nlohmann::json::parse(R"({"steps": [{"frames": 10}, {"seconds": 1}]})"), "r.json", err);
+    ASSERT_TRUE(replay);
+    EXPECT_FALSE(replay->run(rt, {}, 0.02));
+    EXPECT_EQ(rt.clock.frameCount, 3u);
+}
 
 } // namespace
