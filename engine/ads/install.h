@@ -13,7 +13,8 @@ namespace stage {
 // found at the next frame.
 //
 // The game reaches the SDK through rt.system<AdsSystem>()->sdk(). A full-screen ad takes
-// every touch: the game's reads of the Input system see none while it shows (Input::blocked).
+// every touch: from the next frame the game's reads of the Input system see none of the
+// touches down while it shows (Input::blocked); a touch in progress ends as Canceled.
 AdsSystem& installAds(Runtime& rt, AdsConfig config);
 
 } // namespace stage

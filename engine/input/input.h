@@ -23,7 +23,7 @@ public:
     explicit Input(Runtime& rt);
 
     // Touches down, plus those that ended or were cancelled this frame. With multi-touch
-    // off, at most 1. None while `blocked` holds, nor any touch that was down during a block.
+    // off, at most 1. Leaves out the touches taken by a block (see `blocked`).
     int touchCount() const;
     // Touch `index` (< touchCount()), oldest first. Out of range asserts in debug builds and
     // reads as a cancelled touch otherwise.
