@@ -1,9 +1,11 @@
 #include "engine/content/project.h"
 
-#include <fstream>
+#include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/codecs.h"
+#include "engine/content/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 
 namespace stage {
@@ -74,10 +76,21 @@ bool readVec2(const nlohmann::json& j, const char* key, Vec2& out, ContentError&
 
 std::optional<Project> Project::load(const std::string& file, std::optional<ContentError>& error) {
     ContentError err{file, "", ""};
-    std::ifstream in(file);
-    if (!in) { err.message = "cannot open the project file"; error = err; return std::nullopt; }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) { err.message = "not a JSON object"; error = err; return std::nullopt; }
+    // readJsonFile names the line and column of a syntax fault.
+    std::optional<nlohmann::json> parsed = readJsonFile(file, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object()) { err.message = "not a JSON object"; error = err; return std::nullopt; }
+    static const char* const kKeys[] = {"comment", "scenes", "firstScene", "sortingLayers", "physicsLayers",
+                                        "ignoreRaycastLayer", "tags", "referenceResolution", "windowSize",
+                                        "pixelsPerUnit", "clearColor"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) != std::end(kKeys)) continue;
+        err.path = "/" + it.key();
+        err.message = "unknown key '" + it.key() + "'";
+        error = err;
+        return std::nullopt;
+    }
     Project p;
     if (j.contains("scenes")) {
         const auto& a = j["scenes"];
@@ -103,7 +116,12 @@ std::optional<Project> Project::load(const std::string& file, std::optional<Cont
         error = err;
         return std::nullopt;
     }
-    if (j.contains("ignoreRaycastLayer") && j["ignoreRaycastLayer"].is_string()) p.ignoreRaycastLayer = j["ignoreRaycastLayer"];
+    if (j.contains("ignoreRaycastLayer")) {
+        if (!j["ignoreRaycastLayer"].is_string()) {
+            err.path = "/ignoreRaycastLayer"; err.message = "expected a physics layer name"; error = err; return std::nullopt;
+        }
+        p.ignoreRaycastLayer = j["ignoreRaycastLayer"].get<std::string>();
+    }
     if (j.contains("pixelsPerUnit")) {
         if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<double>() <= 0) {
             err.path = "/pixelsPerUnit"; err.message = "expected a positive number"; error = err; return std::nullopt;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/content/project.h"
 #include "engine/content/scene_loader.h"
 #include "tests/engine/scene_test_support.h"
 
@@ -125,6 +126,29 @@ TEST(SceneFile, SyntaxErrorNamesTheLine) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->file, file);
     EXPECT_NE(err->message.find("line 3"), std::string::npos) << err->message;
+}
+
+TEST(ProjectFile, FaultsNameTheFileAndThePlace) {
+    struct Case { const char* text; const char* path; const char* message; };
+    const Case cases[] = {
+        {"{\n  \"tags\": [\"A\",,]\n}\n", "", "line 2"},
+        {R"({"sortingLayer": ["Default"]})", "/sortingLayer", "unknown key 'sortingLayer'"},
+        {R"({"ignoreRaycastLayer": 2})", "/ignoreRaycastLayer", "expected a physics layer name"},
+        {R"({"tags": ["A", 3]})", "/tags/1", "expected a name"},
+    };
+    auto file = (std::filesystem::temp_directory_path() / "playhouse-project-test.json").string();
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.text;
+        std::optional<ContentError> err;
+        EXPECT_FALSE(Project::load(file, err)) << c.text;
+        ASSERT_TRUE(err) << c.text;
+        EXPECT_EQ(err->file, file);
+        EXPECT_EQ(err->path, c.path) << c.text;
+        EXPECT_NE(err->message.find(c.message), std::string::npos) << err->message;
+    }
+    std::filesystem::remove(file);
+    std::optional<ContentError> err;
+    EXPECT_TRUE(Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err)) << err->text();
 }
 
 } // namespace
