@@ -119,6 +119,7 @@ void ItemMover::OnTouchBegin(stage::Vec3 mosPos) {
     const stage::Vec3 w = cam->screenToWorldPoint(stage::Vec2(mosPos.x, mosPos.y));
     location = stage::Vec3(w.x, w.y, 0);
     if (stop) return;
+    ++touchSerial_;
 
     stage::SceneObject* picked = FindPickTarget(location.xy());
     if (!picked) return;
@@ -224,7 +225,10 @@ void ItemMover::OnTouchEnded() {
 }
 
 stage::Sequence ItemMover::X() {
+    const std::uint64_t touch = touchSerial_;
     co_await stage::waitSeconds(kDropDelay);
+    // A newer touch began meanwhile: the item in the finger and the locks are its own.
+    if (touch != touchSerial_) co_return;
     // Another behaviour (the character bar, the car wash) may have taken the item meanwhile.
     if (stage::SceneObject* item = selectedItem.get()) {
         stage::Ref<stage::SceneObject> keep = item;

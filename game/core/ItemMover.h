@@ -94,5 +94,8 @@ private:
     stage::Event<stage::Vec3>::Token beginToken_ = 0;
     stage::Event<>::Token movedToken_ = 0;
     stage::Event<>::Token endedToken_ = 0;
+    // Counts the touches this mover took; a pending drop step of an older touch leaves a
+    // newer touch's item and the locks alone.
+    std::uint64_t touchSerial_ = 0;
     bool toldNoCamera_ = false;
 };

@@ -153,6 +153,39 @@ TEST(Drag, DropRunsFiftyMillisecondsAfterRelease) {
     EXPECT_EQ(ItemMover::selectedItem.get(), &other->object()) << "a touch after the drop lifts again";
 }
 
+// Quick touches one after another: a touch that ends during an earlier drop's 0.05 s, or a
+// tap whose drop step is still pending, never drops the item that a newer touch has taken,
+// nor frees the camera while that item is carried.
+TEST(Drag, PendingDropOfAnEarlierTouchLeavesANewDragAlone) {
+    for (bool earlierWasADrag : {true, false}) {
+        Room room;
+        room.draggable("teddy", {0, 0});
+        auto* wand = room.draggable<RecordingItem>("wand", {3, 0});
+        if (earlierWasADrag) {
+            room.down({0, 0});
+            room.up({0.5f, 0});
+            room.down({1, 1});  // during the teddy's 0.05 s: ignored, but it ends too
+            room.run(0.03f);
+            room.up({1, 1});    // its own drop step is now pending
+        } else {
+            room.down({-4, 2});  // a touch on the empty room
+            room.up({-4, 2});
+        }
+        room.run(0.03f);
+        room.down({3, 0});  // the wand is taken while that drop step is still pending
+        ASSERT_EQ(ItemMover::selectedItem.get(), &wand->object()) << earlierWasADrag;
+        room.move({3.5f, -0.5f});
+        room.run(0.1f);
+        EXPECT_EQ(ItemMover::selectedItem.get(), &wand->object()) << "still in the finger";
+        EXPECT_LT(wand->droppedAt, 0) << "not dropped while carried";
+        EXPECT_TRUE(CameraController::stop) << "the camera stays locked while the wand is carried";
+        room.up({3.5f, -0.5f});
+        room.run(0.1f);
+        EXPECT_GE(wand->droppedAt, 0) << "dropped after its own release";
+        EXPECT_FALSE(CameraController::stop);
+    }
+}
+
 // X waits in game time: at time scale 0 nothing is dropped.
 TEST(Drag, DropWaitsInGameTime) {
     Room room;
