@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
@@ -138,6 +139,8 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
     float wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
+    bool inDestroy = false;
+    for (const Transform* t = this; t; t = t->parent_) inDestroy = inDestroy || t->owner_->destroyQueued();
     detach();
     attach(parent, -1);
     if (keepWorld) {
@@ -146,6 +149,11 @@ bool Transform::setParent(Transform* parent, bool keepWorld) {
         setPosition(wp);
     }
     owner_->hierarchyActiveChanged(wasActive);
+    // Moved out of a subtree whose activation is under way (by a hook of an earlier sibling),
+    // it would be skipped by that pass although it stays active: activate it here. A no-op
+    // when it is already active; never for a subtree that is being destroyed.
+    if (wasActive && !inDestroy && owner_->alive() && owner_->activeInHierarchy() && Lifecycle::live(*owner_))
+        Lifecycle::activateTree(*owner_);
     return true;
 }
 

@@ -97,6 +97,28 @@ TEST_F(LifecycleTest, SceneChangeDestroysOldObjectsButKeepsTheKeptOnes) {
 // Objects that the old scene's onDisable and onDestroy hooks make while it unloads go with
 // it, hooks included: a component enabled there and never disabled would stay registered
 // with its system after being freed.
+// A's onCreate moves its later sibling B to an active object outside the subtree being
+// activated: B stays active, so its components are created and enabled all the same.
+TEST_F(LifecycleTest, ObjectMovedOutOfASubtreeBeingActivatedIsActivated) {
+    struct Mover : Behaviour {
+        Ref<SceneObject> what, to;
+        void onCreate() override { what->transform().setParent(&to->transform()); }
+    };
+    SceneObject* q = rt.scenes().createObject("Q");
+    SceneObject* p = rt.scenes().createObject("P");
+    p->setActive(false);
+    SceneObject* a = rt.scenes().createObject("A", &p->transform());
+    SceneObject* b = rt.scenes().createObject("B", &p->transform());
+    add(b, "b");
+    auto* m = a->addComponent<Mover>();
+    m->what = b;
+    m->to = q;
+    p->setActive(true);
+    EXPECT_EQ(take(), (J{"b:create", "b:enable"}));
+    b->transform().setParent(&p->transform());
+    EXPECT_TRUE(take().empty()) << "moving an active object between active parents runs no hook";
+}
+
 TEST_F(LifecycleTest, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
     struct Spawner : Behaviour {
         void spawn(const char* label) {
