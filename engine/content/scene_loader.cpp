@@ -57,6 +57,7 @@ void splitSubPath(std::string& path, std::string& message) {
 }
 
 struct Build {
+    Build(Runtime& r, Scene& s, std::string f) : rt(r), scene(s), file(std::move(f)) {}
     Runtime& rt;
     Scene& scene;
     std::string file;
@@ -336,7 +337,7 @@ std::unique_ptr<Scene> SceneLoader::build(const json& j, const std::string& file
                                           std::optional<ContentError>& error) {
     auto scene = std::make_unique<Scene>(sceneName);
     scene->file = file;
-    Build b{rt_, *scene, file, {}, {}, {}, {}, {}, 0, std::nullopt};
+    Build b(rt_, *scene, file);
     wireContext(b);
     bool ok = true;
     if (!j.is_object()) ok = b.fail("", "expected a JSON object with \"objects\"");
@@ -383,7 +384,7 @@ std::unique_ptr<Scene> SceneLoader::load(std::string_view nameOrFile, std::optio
 SceneObject* SceneLoader::instantiatePrefab(std::string_view prefabPath, Transform* parent, std::optional<ContentError>& error) {
     // Built in a scratch scene, then moved into place so that hooks run once it is complete.
     Scene scratch("(prefab)");
-    Build b{rt_, scratch, std::string(prefabPath), {}, {}, {}, {}, {}, 0, std::nullopt};
+    Build b(rt_, scratch, std::string(prefabPath));
     wireContext(b);
     json node = {{"prefab", std::string(prefabPath)}};
     SceneObject* o = nullptr;

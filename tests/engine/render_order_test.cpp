@@ -60,8 +60,9 @@ TEST(RenderOrder, OverlappingSpritesByLayerThenOrderThenCreation) {
             EXPECT_EQ(s.at(img, {-0.4f, 0}), rgb(255, 0, 0));
             EXPECT_EQ(s.at(img, {0.7f, 0}), rgb(0, 255, 0));
         }
-        if (std::string(c.second.layer) == "No Such Layer")
+        if (std::string(c.second.layer) == "No Such Layer") {
             EXPECT_TRUE(s.rt.log.contains("render: unknown sorting layer \"No Such Layer\", drawn as \"Default\""));
+        }
     }
 }
 

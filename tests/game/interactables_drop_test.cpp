@@ -107,9 +107,15 @@ TEST_P(ItemDrop, EndsWhereAChildExpects) {
     }
     stage::SceneObject* last = it.lastInteractedWithObject.get();
     EXPECT_EQ(last ? last->name : "", c.lastArea);
-    if (*c.logLine) EXPECT_EQ(room.logCount(c.logLine), 1) << c.logLine;
-    if (c.onlyGroundAt) EXPECT_EQ(room.logCount("Object is dragged inside an area"), 0);
-    if (c.onlyGroundBelow) EXPECT_EQ(room.logCount("We raycasted and get an area with points or nor.."), 0);
+    if (*c.logLine) {
+        EXPECT_EQ(room.logCount(c.logLine), 1) << c.logLine;
+    }
+    if (c.onlyGroundAt) {
+        EXPECT_EQ(room.logCount("Object is dragged inside an area"), 0);
+    }
+    if (c.onlyGroundBelow) {
+        EXPECT_EQ(room.logCount("We raycasted and get an area with points or nor.."), 0);
+    }
     if (*c.sound) {
         ASSERT_EQ(room.sounds().size(), 1u);
         EXPECT_EQ(room.sounds()[0].clip, c.sound);

@@ -232,8 +232,9 @@ TEST(LoungeScene, LowerThingsAndThingsOnFurnitureDrawInFront) {
     ASSERT_GE(grounded.size(), 2u);
     for (auto* a : grounded)
         for (auto* b : grounded)
-            if (a->transform().position().y < b->transform().position().y)
+            if (a->transform().position().y < b->transform().position().y) {
                 EXPECT_GT(lowestOrder(*a), highestOrder(*b)) << a->name << " stands lower than " << b->name;
+            }
 }
 
 // ------------------------------------------------------------------ replays
