@@ -10,6 +10,9 @@ namespace stage {
 
 // Fills a TypeDesc for component type T. Member pointers of a base class are accepted, so a
 // subclass's describe can call its base's describe first.
+// Logs that an operation was called with an argument of the wrong type.
+void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg);
+
 template <class T>
 class TypeBuilder {
 public:
@@ -65,10 +68,17 @@ public:
         using Arg = std::decay_t<A>;
         d_.operations.push_back(OperationDesc{
             name,
-            [fn](Component& c, const nlohmann::json* arg) {
+            [fn, opName = std::string(name)](Component& c, const nlohmann::json* arg) {
                 Arg a{};
-                if (arg) {
-                    try { a = arg->get<Arg>(); } catch (const nlohmann::json::exception&) {}
+                if (arg && !arg->is_null()) {
+                    try {
+                        a = arg->get<Arg>();
+                    } catch (const nlohmann::json::exception&) {
+                        // A wrong argument from a replay or an animation event is reported,
+                        // and the operation is not called with a made-up value.
+                        logBadArgument(c, opName, *arg);
+                        return;
+                    }
                 }
                 (static_cast<T&>(c).*fn)(a);
             },

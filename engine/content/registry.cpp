@@ -1,5 +1,7 @@
 #include "engine/content/registry.h"
 
+#include "engine/content/describe.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 
 namespace stage {
@@ -43,6 +45,11 @@ std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
     for (auto& t : types_) out.push_back(t->name);
     return out;
+}
+
+void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg) {
+    c.runtime().log.write("Operation \"" + operation + "\" of " + c.typeName() + " on \"" + c.object().name +
+                          "\" was not called: its argument " + arg.dump() + " has the wrong type");
 }
 
 bool callOperation(Component& c, std::string_view name, const nlohmann::json* arg) {

@@ -29,7 +29,7 @@ std::unique_ptr<Backend> Backend::openWindow(const std::string& title, Vec2 size
         h = std::max(1, static_cast<int>(std::floor(h * k)));
     }
     b->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_RESIZABLE);  // no high-DPI: touches and drawing share one pixel grid
     if (!b->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -205,6 +205,10 @@ TEST_F(LifecycleTest, OperationsAreCalledByName) {
     EXPECT_TRUE(callOperation(*r, "Add", &five));
     EXPECT_FALSE(callOperation(*r, "Missing"));
     EXPECT_EQ(r->hits, 6);
+    nlohmann::json word = "five";
+    EXPECT_TRUE(callOperation(*r, "Add", &word));
+    EXPECT_EQ(r->hits, 6) << "a wrong argument is not turned into 0 and used";
+    EXPECT_TRUE(rt.log.contains("Operation \"Add\" of Recorder on \"O\" was not called: its argument \"five\" has the wrong type"));
 }
 
 } // namespace
