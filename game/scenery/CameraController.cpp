@@ -27,38 +27,25 @@ void CameraController::ChangeBg() {
 }
 
 void CameraController::SetCameraRelatedSettings() {
-    stage::Runtime& rt = runtime();
-    ready_ = false;
-    stage::Camera* cam = myCamera.get();
-    stage::Vec3 b, size;
-    if (!cam) {
-        camera_pan::logOnce(rt, "CameraController: the scene has no main camera, the view does not pan");
-        return;
-    }
-    if (!camera_pan::backgroundExtent(bgTransform.get(), b, size)) {
-        camera_pan::logOnce(rt, "CameraController: no background with a sprite renderer (MainScript.bgTransform), "
-                                "the view does not pan");
-        return;
-    }
-    const float s = cam->orthographicSize;
-    const stage::Vec2 screen = cam->screenSize();
-    const float halfWidth = s * screen.x / screen.y;
-    minimum_CameraX = b.x + size.x * -0.5f + halfWidth;
-    maximum_CameraX = b.x + size.x * 0.5f - halfWidth;
-    ready_ = true;
+    camera_pan::ViewRange r;
+    ready_ = camera_pan::viewRange(runtime(), myCamera.get(), bgTransform.get(),
+                                   "CameraController: the scene has no main camera, the view does not pan",
+                                   "CameraController: no background with a sprite renderer (MainScript.bgTransform), "
+                                   "the view does not pan",
+                                   r);
+    if (!ready_) return;
+    minimum_CameraX = r.minX;
+    maximum_CameraX = r.maxX;
 }
 
 void CameraController::onUpdate() {
     if (!ready_) return;
     const stage::Input* in = runtime().system<stage::Input>();
     if (!in) return;
-    if (in->pointerPressed()) {
-        const stage::Vec2 p = in->pointerPosition();
-        OnTouchBegin(stage::Vec3(p.x, p.y, 0));
-    } else if (in->pointerReleased()) {
-        onTouchMove = false;
-    } else if (onTouchMove) {
-        OnTouchMoved();
+    switch (camera_pan::pointerChange(*in)) {
+    case camera_pan::PointerChange::Pressed: OnTouchBegin(stage::Vec3(in->pointerPosition())); break;
+    case camera_pan::PointerChange::Released: onTouchMove = false; break;
+    case camera_pan::PointerChange::Other: if (onTouchMove) OnTouchMoved(); break;
     }
 }
 
@@ -81,9 +68,7 @@ void CameraController::OnTouchMoved() {
     if (!in || !cam) return;
     const stage::Vec2 p = in->pointerPosition();
     currentTouchPosition = {p.x, p.y, 0};
-    const stage::Vec3 now = cam->screenToWorldPoint(currentTouchPosition.xy());
-    const stage::Vec3 start = cam->screenToWorldPoint(TouchStartingPosition.xy());
-    const float dx = now.x - start.x;
+    const float dx = camera_pan::pointerTravel(*cam, TouchStartingPosition, currentTouchPosition.xy()).x;
     stage::Transform& t = cam->transform();
     t.setPosition({clampTo(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX), t.position().y,
                    camera_pan::kCameraZ});

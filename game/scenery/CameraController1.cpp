@@ -34,39 +34,25 @@ void CameraController1::onStart() {
 void CameraController1::ChangeBg() { bgTransform = bg.get(); }
 
 void CameraController1::SetCameraRelatedSettings() {
-    stage::Runtime& rt = runtime();
-    ready_ = false;
-    stage::Camera* cam = myCamera.get();
-    stage::Vec3 b, size;
-    if (!cam) {
-        camera_pan::logOnce(rt, "CameraController1: the scene has no main camera, the view does not pan");
-        return;
-    }
-    if (!camera_pan::backgroundExtent(bgTransform.get(), b, size)) {
-        camera_pan::logOnce(rt, "CameraController1: bg has no sprite renderer or is not set, the view does not pan");
-        return;
-    }
-    const float s = cam->orthographicSize;
-    const stage::Vec2 screen = cam->screenSize();
-    const float halfWidth = s * screen.x / screen.y;
-    minimum_CameraX = b.x + size.x * -0.5f + halfWidth;
-    maximum_CameraX = b.x + size.x * 0.5f - halfWidth;
-    minimum_CameraY = b.y + size.y * -0.5f + s;
-    maximum_CameraY = b.y + size.y * 0.5f - s;
-    ready_ = true;
+    camera_pan::ViewRange r;
+    ready_ = camera_pan::viewRange(runtime(), myCamera.get(), bgTransform.get(),
+                                   "CameraController1: the scene has no main camera, the view does not pan",
+                                   "CameraController1: bg has no sprite renderer or is not set, the view does not pan", r);
+    if (!ready_) return;
+    minimum_CameraX = r.minX;
+    maximum_CameraX = r.maxX;
+    minimum_CameraY = r.minY;
+    maximum_CameraY = r.maxY;
 }
 
 void CameraController1::onUpdate() {
     if (!ready_) return;
     const stage::Input* in = runtime().system<stage::Input>();
     if (!in) return;
-    if (in->pointerPressed()) {
-        const stage::Vec2 p = in->pointerPosition();
-        OnTouchBegin(stage::Vec3(p.x, p.y, 0));
-    } else if (in->pointerReleased()) {
-        onTouchMove = false;
-    } else if (onTouchMove) {
-        OnTouchMoved();
+    switch (camera_pan::pointerChange(*in)) {
+    case camera_pan::PointerChange::Pressed: OnTouchBegin(stage::Vec3(in->pointerPosition())); break;
+    case camera_pan::PointerChange::Released: onTouchMove = false; break;
+    case camera_pan::PointerChange::Other: if (onTouchMove) OnTouchMoved(); break;
     }
 }
 
@@ -89,10 +75,8 @@ void CameraController1::OnTouchMoved() {
     if (!in || !cam) return;
     const stage::Vec2 p = in->pointerPosition();
     currentTouchPosition = {p.x, p.y, 0};
-    const stage::Vec3 now = cam->screenToWorldPoint(currentTouchPosition.xy());
-    const stage::Vec3 start = cam->screenToWorldPoint(TouchStartingPosition.xy());
-    const float dx = now.x - start.x;
-    const float dy = now.y - start.y;
+    const stage::Vec2 d = camera_pan::pointerTravel(*cam, TouchStartingPosition, currentTouchPosition.xy());
+    const float dx = d.x, dy = d.y;
     cam->transform().setPosition({clampTo(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX),
                                   clampTo(CameraStartingPostion.y - dy, minimum_CameraY, maximum_CameraY),
                                   camera_pan::kCameraZ});

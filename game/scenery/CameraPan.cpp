@@ -4,6 +4,7 @@
 #include "engine/device/install.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -12,6 +13,37 @@
 #include "engine/ui/pointer.h"
 
 namespace camera_pan {
+
+bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneObject* bg, const std::string& noCamera,
+               const std::string& noBackground, ViewRange& out) {
+    if (!cam) {
+        logOnce(rt, noCamera);
+        return false;
+    }
+    stage::Vec3 b, size;
+    if (!backgroundExtent(bg, b, size)) {
+        logOnce(rt, noBackground);
+        return false;
+    }
+    const float s = cam->orthographicSize;
+    const stage::Vec2 screen = cam->screenSize();
+    const float halfWidth = s * screen.x / screen.y;
+    out.minX = b.x + size.x * -0.5f + halfWidth;
+    out.maxX = b.x + size.x * 0.5f - halfWidth;
+    out.minY = b.y + size.y * -0.5f + s;
+    out.maxY = b.y + size.y * 0.5f - s;
+    return true;
+}
+
+PointerChange pointerChange(const stage::Input& in) {
+    if (in.pointerPressed()) return PointerChange::Pressed;
+    if (in.pointerReleased()) return PointerChange::Released;
+    return PointerChange::Other;
+}
+
+stage::Vec2 pointerTravel(const stage::Camera& cam, stage::Vec3 startPixels, stage::Vec2 nowPixels) {
+    return (cam.screenToWorldPoint(nowPixels) - cam.screenToWorldPoint(startPixels.xy())).xy();
+}
 
 bool pointerOnUi(stage::Runtime& rt) {
     const stage::EventSystem* ui = rt.system<stage::EventSystem>();

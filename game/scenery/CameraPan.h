@@ -5,6 +5,8 @@
 #include "engine/scene/math.h"
 
 namespace stage {
+class Camera;
+class Input;
 class Runtime;
 class SceneObject;
 } // namespace stage
@@ -29,6 +31,24 @@ bool pointerOnUi(stage::Runtime& rt);
 // The background's world position and the size of its sprite renderer's world bounds
 // (world units). False when there is no background object or it has no sprite renderer.
 bool backgroundExtent(const stage::SceneObject* bg, stage::Vec3& position, stage::Vec3& size);
+
+// The camera positions that keep the whole view on the background: x within [minX, maxX],
+// y within [minY, maxY] (world units), from the background's sprite bounds, the camera's
+// orthographic size and the screen's aspect ratio.
+struct ViewRange {
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+// False when there is no camera or no background sprite: then `noCamera` or `noBackground`
+// is logged once and the range is left as it was.
+bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneObject* bg, const std::string& noCamera,
+               const std::string& noBackground, ViewRange& out);
+
+// What the primary pointer did this frame, as the controllers poll it.
+enum class PointerChange { Pressed, Released, Other };
+PointerChange pointerChange(const stage::Input& in);
+
+// The pointer's travel since a pan began at `startPixels`, in world units.
+stage::Vec2 pointerTravel(const stage::Camera& cam, stage::Vec3 startPixels, stage::Vec2 nowPixels);
 
 // The integer kept in the persistent store under `key`; 0 when the key is missing or the run
 // has no device services.
