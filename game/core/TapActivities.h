@@ -14,9 +14,12 @@ namespace TapActivities {
 
 // The start chain, in the order a touch begin consults the picked object. The first
 // `kStartsThatRemember` are remembered as the tapped item so that the touch end stops them.
-inline constexpr std::array<std::string_view, 10> kStartOrder = {
+// The door and the ball come last: the room starts them by a tap like the others, and only
+// an object without any other tap activity reaches them.
+inline constexpr std::array<std::string_view, 12> kStartOrder = {
     "StateChangerObject", "SwitcherObject", "LockerObject",    "GoToNewSceneScript",  "SingleAnimationScript",
-    "ClockScript",        "JuiceHandler",   "ClosetTapScript", "PlayDrumSoundScript", "Stop_wheel"};
+    "ClockScript",        "JuiceHandler",   "ClosetTapScript", "PlayDrumSoundScript", "Stop_wheel",
+    "DoorScript",         "BallMiniGame"};
 inline constexpr int kStartsThatRemember = 5;
 
 // The stop chain, in the order a touch end consults the tapped item.

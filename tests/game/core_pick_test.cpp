@@ -143,17 +143,18 @@ TEST_F(Picking, TapChainOrderAndStops) {
 }
 
 TEST(TapActivityTable, SlotsFollowTheFixedOrders) {
-    struct StopOnly : stage::Behaviour { void StopActivity() {} };
+    struct Both : stage::Behaviour { void StartActivity() {} void StopActivity() {} };
     struct StartOnly : stage::Behaviour { void StartActivity() {} };
     TapActivities::Table t;
     EXPECT_FALSE(t.add<StartOnly>("NotATapActivity"));
-    EXPECT_TRUE(t.add<StopOnly>("BallMiniGame"));       // stop chain only
+    EXPECT_TRUE(t.add<Both>("BallMiniGame"));             // last of the starts, ninth of the stops
     EXPECT_TRUE(t.add<StartOnly>("GoToNewSceneScript"));  // start chain only
     int startsFilled = 0, stopsFilled = 0;
     for (const auto& s : t.starts()) startsFilled += s.registered();
     for (const auto& s : t.stops()) stopsFilled += s.registered();
-    EXPECT_EQ(startsFilled, 1);
+    EXPECT_EQ(startsFilled, 2);
     EXPECT_EQ(stopsFilled, 1);
     EXPECT_TRUE(t.starts()[3].registered());
+    EXPECT_TRUE(t.starts()[11].registered());
     EXPECT_TRUE(t.stops()[8].registered());
 }
