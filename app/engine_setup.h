@@ -1,24 +1,19 @@
 #pragma once
-#include <functional>
-#include <optional>
-
 #include "app/options.h"
 #include "app/replay.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/setup.h"
 
 namespace stage { class Runtime; }
 
 namespace playhouse {
 
-// What the program keeps of the engine it set up.
-struct EngineHandles {
-    stage::Runtime* rt = nullptr;
-    // Hooks of the replay runner bound to this run's input, UI, renderer and device.
-    ReplayHooks replayHooks() const;
-};
+// The engine options of the program's command line: the content folder (--content, else
+// $PLAYHOUSE_CONTENT, else the built-in one), the data folder (--data-dir; a window run
+// defaults to the user's data folder, a headless one keeps its store in memory), settings,
+// network, size, debug view and sound.
+stage::EngineOptions engineOptions(const Options& o);
 
-// Content roots, the project settings and every system, for these options. The error names
-// the file and place of a broken project file or setting.
-std::optional<EngineHandles> setUpEngine(stage::Runtime& rt, const Options& o, std::optional<stage::ContentError>& error);
+// Hooks of the replay runner bound to this run's input, UI, renderer and device.
+ReplayHooks replayHooks(stage::Runtime& rt);
 
 } // namespace playhouse

@@ -29,8 +29,8 @@ std::string writeDump(stage::Runtime& rt, const std::string& file) {
 
 void report(const stage::ContentError& e) { std::fprintf(stderr, "playhouse: %s\n", e.text().c_str()); }
 
-int runHeadless(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
-    ReplayHooks hooks = engine.replayHooks();
+int runHeadless(stage::Runtime& rt, const Options& o) {
+    ReplayHooks hooks = replayHooks(rt);
     hooks.dump = [&rt](const std::string& f) { return writeDump(rt, f); };
     int code = 0;
     if (!o.replay.empty()) {
@@ -57,8 +57,8 @@ int runHeadless(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
     return code;
 }
 
-int runWindow(stage::Runtime& rt, EngineHandles& engine, const Options& o) {
-    ReplayHooks hooks = engine.replayHooks();
+int runWindow(stage::Runtime& rt, const Options& o) {
+    ReplayHooks hooks = replayHooks(rt);
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!rt.quitRequested) {
@@ -93,13 +93,14 @@ int runGame(const Options& o) {
     rt.log.echo = o.verbose || !o.headless;
 
     std::optional<stage::ContentError> err;
-    auto engine = setUpEngine(rt, o, err);
-    if (!engine) { report(*err); return 2; }
+    std::string drawingError;
+    if (!stage::setUpEngine(rt, engineOptions(o), err, &drawingError)) { report(*err); return 2; }
+    if (!drawingError.empty()) std::fprintf(stderr, "playhouse: no drawing in this run: %s\n", drawingError.c_str());
 
     std::string first = o.scene.empty() ? rt.project.firstScene : o.scene;
     if (first.empty()) { std::fprintf(stderr, "playhouse: the project names no first scene; use --scene\n"); return 2; }
     if (auto e = rt.scenes().loadNow(first)) { report(*e); return 1; }
-    return o.headless ? runHeadless(rt, *engine, o) : runWindow(rt, *engine, o);
+    return o.headless ? runHeadless(rt, o) : runWindow(rt, o);
 }
 
 } // namespace playhouse

@@ -1,8 +1,9 @@
 #include "game/core/GameManager.h"
 
 #include "engine/content/describe.h"
-#include "engine/runtime.h"
 #include "engine/device/install.h"
+#include "engine/runtime.h"
+#include "game/core/GameStatics.h"
 
 void GameManager::onCreate() { instance = this; }
 
@@ -60,3 +61,59 @@ template <class B> void GameManager::describe(B& b) {
 }
 
 STAGE_REGISTER(GameManager)
+PLAYHOUSE_STATICS(GameManager,
+                  GameManager::instance,
+                  GameManager::showAds,
+                  GameManager::showAdsOnHome,
+                  GameManager::rateUsActive,
+                  GameManager::animationComplete,
+                  GameManager::mobAdsInitialized,
+                  GameManager::showBanner,
+                  GameManager::gamePaused,
+                  GameManager::showPopUp,
+                  GameManager::skip,
+                  GameManager::isBannerHide,
+                  GameManager::doOnce,
+                  GameManager::enableTouchCondition,
+                  GameManager::isDoorOpened,
+                  GameManager::lidOff,
+                  GameManager::tempMusicValue,
+                  GameManager::cameraAspect,
+                  GameManager::defaultCameraAspect,
+                  GameManager::gameSpeed,
+                  GameManager::bgMusicVolume,
+                  GameManager::sortingOrder,
+                  GameManager::reductionOffset,
+                  GameManager::addOffset,
+                  GameManager::musicState,
+                  GameManager::soundState,
+                  GameManager::musicValue,
+                  GameManager::soundValue,
+                  GameManager::disableVibration,
+                  GameManager::minigameName,
+                  GameManager::dishName,
+                  GameManager::buttonIndex,
+                  GameManager::sceneToReturnTo,
+                  GameManager::currentSceneToReturnTo,
+                  GameManager::sceneRepeated,
+                  GameManager::coins,
+                  GameManager::miniGameComplete,
+                  GameManager::miniGameCompleteFromDropDownMenu,
+                  GameManager::cameFromDropDownMenu,
+                  GameManager::cameFromSelectionScene,
+                  GameManager::cameFromMainMenuScene,
+                  GameManager::restingTime,
+                  GameManager::minigameOfNewButtonPressed,
+                  GameManager::cameraPreviousPosition,
+                  GameManager::foodMinigamePlayed,
+                  GameManager::firstTimeLetter,
+                  GameManager::letterCount,
+                  GameManager::numberOfScenes,
+                  GameManager::sceneArray,
+                  GameManager::isInitialized,
+                  GameManager::stopEscacpe,
+                  GameManager::homeBtn,
+                  GameManager::wheel_rotate,
+                  GameManager::sceneCounter,
+                  GameManager::maxSceneCounter,
+                  GameManager::mapSelected)

@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/tween/tween.h"
 #include "game/core/CharacterBarLink.h"
+#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/core/SortOrderScript.h"
 #include "game/core/SoundManager.h"
@@ -256,3 +257,4 @@ template <class B> void ItemMover::describe(B& b) {
 }
 
 STAGE_REGISTER(ItemMover)
+PLAYHOUSE_STATICS(ItemMover, ItemMover::instance, ItemMover::selectedItem, ItemMover::previousPosition)

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/ui/event_system.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameStatics.h"
 
 void MainScript::onCreate() {
     instance = this;
@@ -59,3 +60,5 @@ template <class B> void MainScript::describe(B& b) {
 }
 
 STAGE_REGISTER(MainScript)
+PLAYHOUSE_STATICS(MainScript, MainScript::instance, MainScript::maxHeightFromCenter, MainScript::maxWidthFromCenter,
+                  MainScript::bgBounds)

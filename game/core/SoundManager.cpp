@@ -5,6 +5,7 @@
 #include "engine/content/describe.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "game/core/GameStatics.h"
 
 void SoundManager::onCreate() {
     instance = this;
@@ -58,3 +59,4 @@ template <class B> void SoundManager::describe(B& b) {
 }
 
 STAGE_REGISTER(SoundManager)
+PLAYHOUSE_STATICS(SoundManager, SoundManager::instance)

@@ -5,6 +5,7 @@
 #include "engine/content/describe.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "game/core/GameStatics.h"
 #include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/Interactable.h"
 
@@ -49,3 +50,4 @@ template <class B> void SortOrderManager::describe(B& b) {
 }
 
 STAGE_REGISTER(SortOrderManager)
+PLAYHOUSE_STATICS(SortOrderManager, SortOrderManager::instance)

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/scenery/CameraPan.h"
 
@@ -98,3 +99,4 @@ template <class B> void CameraController::describe(B& b) {
 }
 
 STAGE_REGISTER(CameraController)
+PLAYHOUSE_STATICS(CameraController, CameraController::instance, CameraController::stop)

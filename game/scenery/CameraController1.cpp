@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/GameStatics.h"
 #include "game/scenery/CameraPan.h"
 
 using camera_pan::clampTo;
@@ -177,3 +178,4 @@ template <class B> void CameraController1::describe(B& b) {
 }
 
 STAGE_REGISTER(CameraController1)
+PLAYHOUSE_STATICS(CameraController1, CameraController1::instance, CameraController1::stop)

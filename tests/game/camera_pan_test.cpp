@@ -3,21 +3,34 @@
 // and the tap activities hold while they own the finger.
 #include <gtest/gtest.h>
 
+#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/SortOrderScript.h"
 #include "game/interactables/Interactable.h"
-#include "tests/game/camera_support.h"
+#include "tests/game/room.h"
 
-using namespace camera_test;
+using namespace game_test;
 
 namespace {
 
+constexpr float kDt = 0.05f;
+
+// The horizontal pan on the room's camera, started.
+CameraController* panner(Room& room) {
+    auto* c = room.addBuilt<CameraController>(*room.cameraObject, [](CameraController&) {});
+    room.frames(1);
+    return c;
+}
+
+float camX(Room& room) { return room.cameraObject->transform().position().x; }
+float camY(Room& room) { return room.cameraObject->transform().position().y; }
+
 struct RangeCase {
     const char* name;
-    BgSpec bg;
+    Background bg;
     float minX, maxX;
 };
 
@@ -35,20 +48,20 @@ class CameraRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(CameraRange, ViewNeverPassesTheBackgroundEdges) {
     const RangeCase& c = GetParam();
-    CameraRoom room;
-    room.build(c.bg);
-    auto* cc = room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore({c.bg});
+    auto* cc = panner(room);
     EXPECT_NEAR(cc->minimum_CameraX, c.minX, 1e-4f);
     EXPECT_NEAR(cc->maximum_CameraX, c.maxX, 1e-4f);
 
     // A long slide either way stops the view at the edge.
-    const float startY = room.camY();
-    room.down({960, 540});
-    room.move({0, 300});  // the finger goes 9.6 to the left: the view goes right
-    EXPECT_NEAR(room.camX(), c.maxX, 1e-4f);
-    room.move({1920, 700});
-    EXPECT_NEAR(room.camX(), c.minX, 1e-4f);
-    EXPECT_EQ(room.camY(), startY) << "a one-axis pan keeps y";
+    const float startY = camY(room);
+    room.downPixels({960, 540});
+    room.movePixels({0, 300});  // the finger goes 9.6 to the left: the view goes right
+    EXPECT_NEAR(camX(room), c.maxX, 1e-4f);
+    room.movePixels({1920, 700});
+    EXPECT_NEAR(camX(room), c.minX, 1e-4f);
+    EXPECT_EQ(camY(room), startY) << "a one-axis pan keeps y";
     EXPECT_EQ(room.cameraObject->transform().position().z, -10);
 }
 
@@ -56,81 +69,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraPan, FollowsTheOffsetFromTouchDownNotThePath) {
-    CameraRoom room;
-    room.build();  // range -3.9 .. 3.9
-    auto* cc = room.controller<CameraController>([](CameraController&) {});
-    room.down({960, 540});
+    Room room(kDt);
+    room.buildCore();  // range -3.9 .. 3.9
+    auto* cc = panner(room);
+    room.downPixels({960, 540});
     EXPECT_TRUE(cc->panning());
-    room.move({660, 540});  // 3 units left
-    EXPECT_NEAR(room.camX(), 3, 1e-4f);
-    room.move({260, 540});  // 7 units: past the edge
-    EXPECT_NEAR(room.camX(), 3.9f, 1e-4f);
-    room.move({500, 540});  // 4.6 units: still beyond the range
-    EXPECT_NEAR(room.camX(), 3.9f, 1e-4f);
-    room.move({760, 540});  // back within it
-    EXPECT_NEAR(room.camX(), 2, 1e-4f);
-    room.up({760, 540});
+    room.movePixels({660, 540});  // 3 units left
+    EXPECT_NEAR(camX(room), 3, 1e-4f);
+    room.movePixels({260, 540});  // 7 units: past the edge
+    EXPECT_NEAR(camX(room), 3.9f, 1e-4f);
+    room.movePixels({500, 540});  // 4.6 units: still beyond the range
+    EXPECT_NEAR(camX(room), 3.9f, 1e-4f);
+    room.movePixels({760, 540});  // back within it
+    EXPECT_NEAR(camX(room), 2, 1e-4f);
+    room.upPixels({760, 540});
     EXPECT_FALSE(cc->panning());
-    room.move({960, 540});
-    EXPECT_NEAR(room.camX(), 2, 1e-4f) << "a pointer that is up pans nothing";
+    room.movePixels({960, 540});
+    EXPECT_NEAR(camX(room), 2, 1e-4f) << "a pointer that is up pans nothing";
 
     // A new pan starts from where the view is now.
-    room.down({960, 540});
-    room.move({1160, 540});
-    EXPECT_NEAR(room.camX(), 0, 1e-4f);
+    room.downPixels({960, 540});
+    room.movePixels({1160, 540});
+    EXPECT_NEAR(camX(room), 0, 1e-4f);
 }
 
 TEST(CameraPan, LockFreezesTheViewAndRefusesNewPans) {
-    CameraRoom room;
-    room.build();
-    room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore();
+    panner(room);
 
     CameraController::stop = true;
-    room.down({960, 540});
-    room.move({660, 540});
-    EXPECT_EQ(room.camX(), 0) << "no pan starts while locked";
-    room.up({660, 540});
+    room.downPixels({960, 540});
+    room.movePixels({660, 540});
+    EXPECT_EQ(camX(room), 0) << "no pan starts while locked";
+    room.upPixels({660, 540});
 
     CameraController::stop = false;
-    room.down({960, 540});
-    room.move({860, 540});
-    EXPECT_NEAR(room.camX(), 1, 1e-4f);
+    room.downPixels({960, 540});
+    room.movePixels({860, 540});
+    EXPECT_NEAR(camX(room), 1, 1e-4f);
     CameraController::stop = true;
-    room.move({660, 540});
-    EXPECT_NEAR(room.camX(), 1, 1e-4f) << "frozen in place";
+    room.movePixels({660, 540});
+    EXPECT_NEAR(camX(room), 1, 1e-4f) << "frozen in place";
     CameraController::stop = false;
-    room.move({760, 540});
-    EXPECT_NEAR(room.camX(), 2, 1e-4f) << "the held pan goes on from its starting point";
+    room.movePixels({760, 540});
+    EXPECT_NEAR(camX(room), 2, 1e-4f) << "the held pan goes on from its starting point";
 }
 
 TEST(CameraPan, DraggedItemHoldsTheViewStill) {
-    CameraRoom room;
-    room.build();
-    room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore();
+    panner(room);
     stage::SceneObject* cup = room.rt.scenes().createObject("Cup");
-    cup->addComponent<stage::SpriteRenderer>()->sprite = box(1, 1);
+    cup->addComponent<stage::SpriteRenderer>()->sprite = room.box(1, 1);
     cup->addComponent<stage::BoxCollider2D>();
     cup->addComponent<SortOrderScript>();
     cup->addComponent<Interactable>();
-    room.frame();
+    room.frames();
 
-    room.down({960, 540});  // on the cup at the origin
-    room.move({660, 540});
-    room.move({560, 540});
-    EXPECT_EQ(room.camX(), 0);
+    room.downPixels({960, 540});  // on the cup at the origin
+    room.movePixels({660, 540});
+    room.movePixels({560, 540});
+    EXPECT_EQ(camX(room), 0);
     EXPECT_NEAR(cup->transform().position().x, -4, 1e-3f) << "the finger moves the cup instead";
-    room.up({560, 540});
-    room.frame(2);  // the drop releases the lock
+    room.upPixels({560, 540});
+    room.frames(2);  // the drop releases the lock
     EXPECT_FALSE(CameraController::stop);
-    room.down({960, 100});
-    room.move({860, 100});
-    EXPECT_NEAR(room.camX(), 1, 1e-4f);
+    room.downPixels({960, 100});
+    room.movePixels({860, 100});
+    EXPECT_NEAR(camX(room), 1, 1e-4f);
 }
 
 TEST(CameraPan, PressOnTheUiStartsNoPan) {
-    CameraRoom room;
-    room.build();
-    room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore();
+    panner(room);
     stage::SceneObject* canvas = room.rt.scenes().createObject("Canvas");
     canvas->addComponent<stage::Canvas>();
     stage::SceneObject* b = room.rt.scenes().createObject("Settings", &canvas->transform());
@@ -140,25 +153,25 @@ TEST(CameraPan, PressOnTheUiStartsNoPan) {
     rect->sizeDelta = {200, 200};
     b->addComponent<stage::UiImage>();
     b->addComponent<stage::Button>();
-    room.frame();
+    room.frames();
 
-    room.down({960, 540});  // on the button
-    room.move({560, 540});
-    EXPECT_EQ(room.camX(), 0);
-    room.up({560, 540});
-    room.down({300, 540});  // beside it
-    room.move({200, 540});
-    EXPECT_NEAR(room.camX(), 1, 1e-4f);
+    room.downPixels({960, 540});  // on the button
+    room.movePixels({560, 540});
+    EXPECT_EQ(camX(room), 0);
+    room.upPixels({560, 540});
+    room.downPixels({300, 540});  // beside it
+    room.movePixels({200, 540});
+    EXPECT_NEAR(camX(room), 1, 1e-4f);
 }
 
 TEST(CameraPan, SwitchedOffControllerDoesNotPan) {
-    CameraRoom room;
-    room.build();
-    auto* cc = room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore();
+    auto* cc = panner(room);
     cc->setEnabled(false);
-    room.down({960, 540});
-    room.move({660, 540});
-    EXPECT_EQ(room.camX(), 0);
+    room.downPixels({960, 540});
+    room.movePixels({660, 540});
+    EXPECT_EQ(camX(room), 0);
 }
 
 struct MissingCase {
@@ -180,15 +193,15 @@ class CameraMissing : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(CameraMissing, SaysSoOnceAndLeavesTheViewAlone) {
     const MissingCase& c = GetParam();
-    CameraRoom room;
-    room.build({}, c.mainCamera, c.background);
-    room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore({.background = {}, .withBackground = c.background, .mainCamera = c.mainCamera});
+    panner(room);
     for (int i = 0; i < 2; ++i) {
-        room.down({960, 540});
-        room.move({660, 540});
-        room.up({660, 540});
+        room.downPixels({960, 540});
+        room.movePixels({660, 540});
+        room.upPixels({660, 540});
     }
-    EXPECT_EQ(room.camX(), 0);
+    EXPECT_EQ(camX(room), 0);
     EXPECT_EQ(room.logCount(c.told), 1);
 }
 
@@ -196,12 +209,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraMissing, ::testing::ValuesIn(kMissing),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraPan, InstanceReadsNoneOnceItsObjectIsGone) {
-    CameraRoom room;
-    room.build();
-    auto* cc = room.controller<CameraController>([](CameraController&) {});
+    Room room(kDt);
+    room.buildCore();
+    auto* cc = panner(room);
     EXPECT_EQ(CameraController::instance.get(), cc);
     room.rt.scenes().destroy(room.cameraObject);
-    room.frame();
+    room.frames();
     EXPECT_EQ(CameraController::instance.get(), nullptr);
 }
 

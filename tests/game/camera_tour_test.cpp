@@ -5,24 +5,36 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/device/install.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
-#include "tests/game/camera_support.h"
+#include "game/scenery/CameraController1.h"
+#include "tests/game/room.h"
 
-using namespace camera_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
 
+constexpr float kDt = 0.05f;
+
+// The two-axis controller on the room's camera, filled by `fill` and started.
+template <class F> CameraController1* twoAxisWith(Room& room, F&& fill) {
+    auto* c = room.addBuilt<CameraController1>(*room.cameraObject, fill);
+    room.frames(1);
+    return c;
+}
+
 // A 27 x 16.2 background at the origin: x in -3.9 .. 3.9, y in -2.7 .. 2.7.
-CameraController1* twoAxis(CameraRoom& room, std::vector<stage::Ref<stage::SceneObject>> buttons = {}) {
-    room.build({27, 16.2f, {0, 0}, 1});
-    return room.controller<CameraController1>([&](CameraController1& c) {
+CameraController1* twoAxis(Room& room, std::vector<stage::Ref<stage::SceneObject>> buttons = {}) {
+    room.buildCore({.background = {27, 16.2f}});
+    return twoAxisWith(room, [&](CameraController1& c) {
         c.bg = room.background;
         c.myButtons = std::move(buttons);
     });
 }
 
-void expectCamera(CameraRoom& room, float x, float y, const char* when) {
+void expectCamera(Room& room, float x, float y, const char* when) {
     const Vec3 p = room.cameraObject->transform().position();
     EXPECT_NEAR(p.x, x, 1e-3f) << when;
     EXPECT_NEAR(p.y, y, 1e-3f) << when;
@@ -30,7 +42,7 @@ void expectCamera(CameraRoom& room, float x, float y, const char* when) {
 }
 
 TEST(CameraTour, RangeOnBothAxes) {
-    CameraRoom room;
+    Room room(kDt);
     CameraController1* c = twoAxis(room);
     EXPECT_NEAR(c->minimum_CameraX, -3.9f, 1e-4f);
     EXPECT_NEAR(c->maximum_CameraX, 3.9f, 1e-4f);
@@ -39,16 +51,16 @@ TEST(CameraTour, RangeOnBothAxes) {
 }
 
 TEST(CameraTour, SevenMovesThenTheViewPansOnBothAxes) {
-    CameraRoom room;
+    Room room(kDt);
     CameraController1* c = twoAxis(room);
     room.cameraObject->transform().setPosition({1, 0.5f, -10});
     EXPECT_TRUE(CameraController1::stop);
 
     // Locked before the tour has ended.
-    room.down({960, 540});
-    room.move({860, 440});
+    room.downPixels({960, 540});
+    room.movePixels({860, 440});
     expectCamera(room, 1, 0.5f, "before the tour");
-    room.up({860, 440});
+    room.upPixels({860, 440});
 
     c->CameraAnimation();
     const struct { float x, y; } stops[] = {{-3.9f, 0.5f}, {-3.9f, 2.7f}, {3.9f, 2.7f}, {3.9f, -2.7f},
@@ -56,17 +68,17 @@ TEST(CameraTour, SevenMovesThenTheViewPansOnBothAxes) {
     const int framesPerMove = static_cast<int>(CameraController1::kTourStepSeconds / kDt + 0.5f);
     for (int k = 0; k < 7; ++k) {
         EXPECT_TRUE(CameraController1::stop) << "locked during move " << k + 1;
-        room.frame(framesPerMove);
+        room.frames(framesPerMove);
         expectCamera(room, stops[k].x, stops[k].y, ("after move " + std::to_string(k + 1)).c_str());
     }
     EXPECT_FALSE(CameraController1::stop);
 
     // The controllers' locks are separate.
     CameraController::stop = true;
-    room.down({960, 540});
-    room.move({760, 640});  // 2 left, 1 down: the view goes right and up
+    room.downPixels({960, 540});
+    room.movePixels({760, 640});  // 2 left, 1 down: the view goes right and up
     expectCamera(room, 2, 1, "panning after the tour");
-    room.move({0, 1080});
+    room.movePixels({0, 1080});
     expectCamera(room, 3.9f, 2.7f, "clamped on both axes");
 }
 
@@ -100,7 +112,7 @@ class CameraTourButtons : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(CameraTourButtons, SwitchedByTheirKeys) {
     const ButtonCase& c = GetParam();
-    CameraRoom room;
+    Room room(kDt);
     stage::SceneObject* button = room.rt.scenes().createObject(c.name);
     auto* animator = button->addComponent<stage::Animator>();
     auto* collider = button->addComponent<stage::BoxCollider2D>();
@@ -110,7 +122,7 @@ TEST_P(CameraTourButtons, SwitchedByTheirKeys) {
         stage::SceneObject* holder = room.rt.scenes().createObject("Holder", &button->transform());
         if (c.keyObject) room.rt.scenes().createObject(key, &holder->transform());
     }
-    if (c.stored >= 0) room.device->store.set(key, c.stored);
+    if (c.stored >= 0) room.rt.system<stage::DeviceServices>()->store.set(key, c.stored);
     if (c.sceneOff) {
         animator->setEnabled(false);
         collider->setEnabled(false);
@@ -129,7 +141,7 @@ TEST_P(CameraTourButtons, SwitchedByTheirKeys) {
     EXPECT_EQ(cc->isLocked(*button), !c.afterTour);
 
     cc->CameraAnimation();
-    room.frame(7 * static_cast<int>(CameraController1::kTourStepSeconds / kDt + 0.5f));
+    room.frames(7 * static_cast<int>(CameraController1::kTourStepSeconds / kDt + 0.5f));
     EXPECT_FALSE(CameraController1::stop);
     expectParts(c.afterTour, "after");
     const std::string told =
@@ -141,23 +153,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraTourButtons, ::testing::ValuesIn(kButtons)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CameraTour, WithoutMainCameraSaysSoAndStaysPut) {
-    CameraRoom room;
-    room.build({27, 16.2f, {0, 0}, 1}, /*mainCamera=*/false);
-    auto* c = room.controller<CameraController1>([&](CameraController1& cc) { cc.bg = room.background; });
+    Room room(kDt);
+    room.buildCore({.background = {27, 16.2f}, .mainCamera = false});
+    auto* c = twoAxisWith(room, [&](CameraController1& cc) { cc.bg = room.background; });
     c->CameraAnimation();
-    room.frame(20);
+    room.frames(20);
     expectCamera(room, 0, 0, "no tour");
     EXPECT_EQ(room.logCount("CameraController1: the scene has no main camera, the view does not pan"), 1);
     EXPECT_EQ(room.logCount("CameraController1: the scene has no main camera, no camera tour"), 1);
 }
 
 TEST(CameraTour, ControllerDestroyedMidTourEndsItQuietly) {
-    CameraRoom room;
+    Room room(kDt);
     CameraController1* c = twoAxis(room);
     c->CameraAnimation();
-    room.frame(30);
+    room.frames(30);
     room.rt.scenes().destroy(c);
-    room.frame(200);
+    room.frames(200);
     EXPECT_EQ(CameraController1::instance.get(), nullptr);
     EXPECT_TRUE(CameraController1::stop) << "the tour never finished";
 }

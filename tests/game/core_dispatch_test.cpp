@@ -4,13 +4,17 @@
 #include <vector>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
-#include "tests/game/core_room.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
 
 namespace {
+
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
 
 // Records the touch events MainScript raises, for the lifetime of the fixture.
 struct EventLog {
@@ -43,7 +47,8 @@ void addCentreButton(Room& room) {
 
 // While the game is paused no touch event is raised, so nothing is picked or dragged.
 TEST(Dispatch, NothingRaisedWhilePaused) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     EventLog log;
     auto* item = room.draggable("cup", {0, 0});
     GameManager::gamePaused = true;
@@ -63,24 +68,26 @@ TEST(Dispatch, NothingRaisedWhilePaused) {
 
 // A stationary finger raises nothing; each phase raises its one event in order.
 TEST(Dispatch, PhasesRaiseTheirEvents) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     EventLog log;
     room.down({0, 0});
-    room.frame(3);  // stationary
+    room.frames(3);  // stationary
     room.move({1, 0});
     room.up({1, 0});
-    room.frame(2);
+    room.frames(2);
     EXPECT_EQ(log.seen, (std::vector<std::string>{"begin", "moved", "ended"}));
 }
 
 // A touch that begins over a UI element raises no begin, but its moves and its end are
 // raised, and the end still starts X, which releases the locks.
 TEST(Dispatch, BeginOverUiIsDropped) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     EventLog log;
     addCentreButton(room);
     auto* item = room.draggable("cup", {0, 0});
-    room.frame();
+    room.frames();
     CameraController::stop = true;
     room.down({0, 0});
     EXPECT_TRUE(room.rt.system<stage::EventSystem>()->isPointerOverUI(0));
@@ -89,7 +96,7 @@ TEST(Dispatch, BeginOverUiIsDropped) {
     EXPECT_EQ(log.seen, (std::vector<std::string>{"moved", "ended"}));
     EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
     EXPECT_NEAR(item->transform().position().x, 0, 1e-5f);
-    room.run(0.1f);
+    room.seconds(0.1f);
     EXPECT_FALSE(CameraController::stop);
 
     room.down({3, 0});  // away from the button: raised

@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/box_collider.h"
-#include "engine/tween/transform_tweens.h"
 #include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/line_renderer.h"
+#include "engine/tween/transform_tweens.h"
 #include "game/interactables/AttacherObjects.h"
 #include "game/interactables/PlacingObjectData.h"
-#include "tests/game/core_room.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
 
 namespace {
+
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
 
 // An item whose drop only records when it ran and in which order relative to EndAction.
 struct RecordingItem : Interactable {
@@ -48,7 +51,8 @@ TEST(Drag, ClampAndScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("camera y " + std::to_string(c.cameraY) + ", finger y " + std::to_string(c.fingerY));
-        Room room(6.0f);
+        Room room(kDt);
+        room.buildCore({{27, 6.0f}});
         auto* item = room.draggable("cup", {2, 0});
         room.down({2.1f, -0.25f});
         ASSERT_EQ(ItemMover::selectedItem.get(), &item->object());
@@ -65,7 +69,8 @@ TEST(Drag, ClampAndScale) {
 }
 
 TEST(Drag, ScalingRuleFollowsItsFields) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     room.mover->BottomYLimit = -4;
     room.mover->minScaling = 0.5f;
     room.mover->maxScaling = 1.5f;
@@ -81,7 +86,8 @@ TEST(Drag, ScalingRuleFollowsItsFields) {
 // its tweens, takes its original rotation, goes onto "Drag_Layer" (active sprites only), its
 // own placing areas stop catching, and both locks are set.
 TEST(Drag, LiftingAnItem) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     stage::SceneObject* shelf = room.rt.scenes().createObject("Shelf");
     shelf->transform().setPosition({1, 1, 0});
     shelf->transform().setLocalScale({2, 2, 1});
@@ -94,7 +100,7 @@ TEST(Drag, LiftingAnItem) {
     auto* areaCollider = area->addComponent<stage::BoxCollider2D>();
     areaCollider->isTrigger = true;
     area->addComponent<PlacingObjectData>();
-    room.frame();
+    room.frames();
     item->transform().setLocalRotation(30);  // turned after start: its originalRotation is 0
 
     const stage::Vec3 before = item->transform().position();
@@ -115,7 +121,7 @@ TEST(Drag, LiftingAnItem) {
     EXPECT_TRUE(room.mover->stop);
 
     room.up({1.5f, 1.5f});
-    room.run(0.1f);
+    room.seconds(0.1f);
     EXPECT_TRUE(areaCollider->enabled()) << "the item's own areas catch again after the drop";
     EXPECT_FALSE(CameraController::stop);
     EXPECT_FALSE(room.mover->stop);
@@ -124,7 +130,8 @@ TEST(Drag, LiftingAnItem) {
 // X: 0.05 s of game time after the release the item gets EndAction, then InteractedWith;
 // until then the locks hold and a new touch is ignored.
 TEST(Drag, DropRunsFiftyMillisecondsAfterRelease) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     std::vector<std::string> calls;
     auto* item = room.draggable<RecordingItem>("ball", {0, 0});
     item->calls = &calls;
@@ -137,13 +144,13 @@ TEST(Drag, DropRunsFiftyMillisecondsAfterRelease) {
     const double releasedAt = room.rt.clock.time;
     room.down({3, 0});  // within the 0.05 s: ignored
     EXPECT_EQ(ItemMover::selectedItem.get(), &item->object());
-    room.run(0.02f);
+    room.seconds(0.02f);
     EXPECT_LT(item->droppedAt, 0) << "not dropped before 0.05 s";
     EXPECT_TRUE(CameraController::stop);
-    room.run(0.04f);
+    room.seconds(0.04f);
     ASSERT_GE(item->droppedAt, 0);
     EXPECT_GE(item->droppedAt - releasedAt, ItemMover::kDropDelay - 1e-6);
-    EXPECT_LT(item->droppedAt - releasedAt, ItemMover::kDropDelay + Room::kDt + 1e-6);
+    EXPECT_LT(item->droppedAt - releasedAt, ItemMover::kDropDelay + kDt + 1e-6);
     EXPECT_EQ(calls, (std::vector<std::string>{"EndAction", "InteractedWith"}));
     EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
     EXPECT_FALSE(CameraController::stop);
@@ -158,29 +165,30 @@ TEST(Drag, DropRunsFiftyMillisecondsAfterRelease) {
 // nor frees the camera while that item is carried.
 TEST(Drag, PendingDropOfAnEarlierTouchLeavesANewDragAlone) {
     for (bool earlierWasADrag : {true, false}) {
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         room.draggable("teddy", {0, 0});
         auto* wand = room.draggable<RecordingItem>("wand", {3, 0});
         if (earlierWasADrag) {
             room.down({0, 0});
             room.up({0.5f, 0});
             room.down({1, 1});  // during the teddy's 0.05 s: ignored, but it ends too
-            room.run(0.03f);
+            room.seconds(0.03f);
             room.up({1, 1});    // its own drop step is now pending
         } else {
             room.down({-4, 2});  // a touch on the empty room
             room.up({-4, 2});
         }
-        room.run(0.03f);
+        room.seconds(0.03f);
         room.down({3, 0});  // the wand is taken while that drop step is still pending
         ASSERT_EQ(ItemMover::selectedItem.get(), &wand->object()) << earlierWasADrag;
         room.move({3.5f, -0.5f});
-        room.run(0.1f);
+        room.seconds(0.1f);
         EXPECT_EQ(ItemMover::selectedItem.get(), &wand->object()) << "still in the finger";
         EXPECT_LT(wand->droppedAt, 0) << "not dropped while carried";
         EXPECT_TRUE(CameraController::stop) << "the camera stays locked while the wand is carried";
         room.up({3.5f, -0.5f});
-        room.run(0.1f);
+        room.seconds(0.1f);
         EXPECT_GE(wand->droppedAt, 0) << "dropped after its own release";
         EXPECT_FALSE(CameraController::stop);
     }
@@ -188,33 +196,36 @@ TEST(Drag, PendingDropOfAnEarlierTouchLeavesANewDragAlone) {
 
 // X waits in game time: at time scale 0 nothing is dropped.
 TEST(Drag, DropWaitsInGameTime) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     auto* item = room.draggable<RecordingItem>("ball", {0, 0});
     room.down({0, 0});
     room.up({0, 0});
     room.rt.clock.timeScale = 0;
-    room.run(0.5f);
+    room.seconds(0.5f);
     EXPECT_LT(item->droppedAt, 0);
     room.rt.clock.timeScale = 1;
-    room.run(0.06f);
+    room.seconds(0.06f);
     EXPECT_GE(item->droppedAt, 0);
 }
 
 // Another behaviour clearing the selection within the 0.05 s: no drop, the locks still clear.
 TEST(Drag, SelectionTakenMeanwhileSkipsTheDrop) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     auto* item = room.draggable<RecordingItem>("hat", {0, 0});
     room.down({0, 0});
     room.up({0, 0});
     ItemMover::selectedItem.reset();
-    room.run(0.1f);
+    room.seconds(0.1f);
     EXPECT_LT(item->droppedAt, 0);
     EXPECT_FALSE(CameraController::stop);
     EXPECT_FALSE(room.mover->stop);
 }
 
 TEST(Drag, ItemThatMayNotBeDraggedStays) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     auto* item = room.draggable("stuck", {0, 0});
     item->isAllowToDrag = false;
     room.down({0, 0});
@@ -234,7 +245,8 @@ TEST(Drag, AttachedItemKeepsToItsRectangle) {
         {{-4.0f, -2.5f}, {-1.0f, -2.0f}},
     };
     for (const Case& c : cases) {
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         auto* toy = room.draggable<AttacherObjects>("kite", {0, -1});
         toy->minX = -1;
         toy->maxX = 1;
@@ -242,7 +254,7 @@ TEST(Drag, AttachedItemKeepsToItsRectangle) {
         toy->maxY = 0;
         stage::SceneObject* line = room.rt.scenes().createObject("Thread");
         auto* lr = line->addComponent<stage::LineRenderer>();
-        room.frame();
+        room.frames();
         toy->thread = line;
         toy->transform().setPosition({0, -1, 2});
         room.down({0, -1});
@@ -271,7 +283,8 @@ std::shared_ptr<stage::AnimationClip> animClip(const char* name) {
 TEST(Drag, LiftResetsAnimationsOfItemAndLastArea) {
     for (bool areaAnimated : {true, false}) {
         SCOPED_TRACE(areaAnimated ? "area with animator" : "area without animator");
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         auto* item = room.draggable("cup", {0, 0});
         auto* itemAnim = item->object().addComponent<stage::Animator>();
         itemAnim->playOnEnable = false;
@@ -287,7 +300,7 @@ TEST(Drag, LiftResetsAnimationsOfItemAndLastArea) {
             areaAnim->clips = {animClip("PlateRest"), animClip("PlateShine")};
             areaAnim->Play("PlateShine");
         }
-        room.frame();
+        room.frames();
         areaItem->isAllowToChangeAnimation = false;
         item->lastInteractedWithObject = area;
         itemAnim->Play("CupWobble");

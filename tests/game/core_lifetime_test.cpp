@@ -1,28 +1,35 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/scene.h"
-#include "tests/game/core_room.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
+
+namespace {
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
+} // namespace
 
 // The static references read as none once their object is gone: destroyed during play, or
 // unloaded with its scene. The next scene's behaviours take the instances over.
 TEST(Lifetime, SelectedItemAfterDestroyAndSceneLoad) {
     {
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         auto* item = room.draggable("cup", {0, 0});
         room.down({0, 0});
         ASSERT_EQ(ItemMover::selectedItem.get(), &item->object());
         room.rt.scenes().destroy(&item->object());
-        room.frame();
+        room.frames();
         EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
         room.move({1, -1});  // a drag move on a gone item does nothing
         room.up({1, -1});
-        room.run(0.1f);
+        room.seconds(0.1f);
         EXPECT_FALSE(CameraController::stop);
     }
     {
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         room.draggable("cup", {0, 0});
         room.down({0, 0});
         ASSERT_NE(ItemMover::selectedItem.get(), nullptr);
@@ -36,27 +43,28 @@ TEST(Lifetime, SelectedItemAfterDestroyAndSceneLoad) {
         EXPECT_EQ(ItemMover::instance.get(), nullptr);
         EXPECT_EQ(MainScript::instance.get(), nullptr);
         EXPECT_EQ(SoundManager::instance.get(), nullptr);
-        room.frame(3);  // the old scene's touch handlers are gone: no crash, nothing raised to them
+        room.frames(3);  // the old scene's touch handlers are gone: no crash, nothing raised to them
         EXPECT_EQ(MainScript::OnMouseDown.listenerCount(), 0u);
     }
 }
 
 // A room without a main camera or a background says so once and ignores touches.
 TEST(Lifetime, RoomWithoutCameraOrBackground) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     room.camera->object().tag = "Untagged";
     room.dispatcher->bgTransform.reset();
     room.dispatcher->setEnabled(false);
     room.dispatcher->setEnabled(true);
     ItemMover* mover = room.rt.scenes().createObject("Mover2")->addComponent<ItemMover>();
     room.mover->setEnabled(false);
-    room.frame();
-    room.input->injectTouchDown({960, 540});
-    room.frame();
-    room.input->injectTouchUp({960, 540});
-    room.frame();
-    room.input->injectTouchDown({960, 540});
-    room.frame();
+    room.frames();
+    room.input().injectTouchDown({960, 540});
+    room.frames();
+    room.input().injectTouchUp({960, 540});
+    room.frames();
+    room.input().injectTouchDown({960, 540});
+    room.frames();
     EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
     int cameraLines = 0, bgLines = 0;
     for (const auto& l : room.rt.log.lines()) {

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "game/core/TapActivities.h"
-#include "tests/game/core_room.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
 
 namespace {
+
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
 
 // Stand-in tap activities: each records its calls into one journal.
 std::vector<std::string>& journal() {
@@ -63,7 +66,8 @@ TEST_F(Picking, RankRuleAndTies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " vs " + std::to_string(c.second));
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         room.draggable("first", {0, 0}, c.first, c.firstMarked);
         room.draggable("second", {0.05f, 0}, c.second);
         room.down({0.02f, 0});
@@ -74,7 +78,8 @@ TEST_F(Picking, RankRuleAndTies) {
 // The rank is the highest order anywhere in the object's hierarchy, inactive children
 // included, and sorting layers play no part.
 TEST_F(Picking, RankCountsEveryDescendantSprite) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     auto* a = room.draggable("a", {0, 0}, 20);
     a->object().getComponent<stage::SpriteRenderer>()->sortingLayerName = "Drag_Layer";
     auto* b = room.draggable("b", {0, 0}, 5);
@@ -87,7 +92,8 @@ TEST_F(Picking, RankCountsEveryDescendantSprite) {
 }
 
 TEST_F(Picking, NothingUnderTheFingerOrTooFar) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     room.draggable("item", {0, 0}, 3);
     room.down({0.5f + ItemMover::kPickRadius + 0.01f, 0});  // the box's edge is at 0.5
     EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
@@ -98,7 +104,8 @@ TEST_F(Picking, NothingUnderTheFingerOrTooFar) {
 
 // An object without SortOrderScript is never tapped or dragged, whatever it carries.
 TEST_F(Picking, ObjectWithoutMarkerIsNeverTapped) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     stage::SceneObject* o = room.pickable("locker", {0, 0}, 10, /*marker=*/false);
     o->addComponent<FakeLocker>();
     o->addComponent<Interactable>();
@@ -124,7 +131,8 @@ TEST_F(Picking, TapChainOrderAndStops) {
         {false, true, true, {"goto.start", "clock.stop"}},
     };
     for (const Case& c : cases) {
-        Room room;
+        Room room(kDt);
+        room.buildCore();
         journal().clear();
         stage::SceneObject* o = room.pickable("thing", {0, 0}, 1);
         if (c.clock) o->addComponent<FakeClock>()->lockCamera = true;
@@ -137,7 +145,7 @@ TEST_F(Picking, TapChainOrderAndStops) {
         room.up({0, 0});
         EXPECT_EQ(journal(), c.expect);
         EXPECT_EQ(room.mover->tappedItem.get(), nullptr);
-        room.run(0.1f);
+        room.seconds(0.1f);
         EXPECT_FALSE(CameraController::stop) << "X releases the camera lock after a tap";
     }
 }

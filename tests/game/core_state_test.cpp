@@ -7,11 +7,16 @@
 #include "engine/audio/audio_system.h"
 #include "engine/device/install.h"
 #include "engine/render/particle_system.h"
-#include "tests/game/core_room.h"
+#include "game/core/GameStatics.h"
+#include "game/scenery/CameraController1.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
 
 namespace {
+
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
 
 struct AdsCase {
     const char* what;
@@ -37,8 +42,9 @@ TEST(GameManagerAds, ShowAdsOnSceneTable) {
     };
     for (const AdsCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Room room;
-        auto& device = stage::installDevice(room.rt, stage::DeviceOptions{});
+        Room room(kDt);
+        room.buildCore();
+        auto& device = *room.rt.system<stage::DeviceServices>();
         if (c.disableAds >= 0) device.store.set("DisableAds", c.disableAds);
         device.device.setNetworkReachability(c.network ? stage::NetworkReachability::Any
                                                        : stage::NetworkReachability::None);
@@ -55,9 +61,11 @@ TEST(GameManagerAds, ShowAdsOnSceneTable) {
     }
 }
 
+// A bare run (every set-up has device services, so none is made here).
 TEST(GameManagerAds, WithoutDeviceServicesNoAdIsDue) {
-    Room room;
-    auto* gm = room.rt.scenes().createObject("GameManager")->addComponent<GameManager>();
+    resetGameStatics();
+    stage::Runtime rt;
+    auto* gm = rt.scenes().createObject("GameManager")->addComponent<GameManager>();
     GameManager::showAds = true;
     gm->ShowAdsOnScene();
     gm->ShowAdsOnScene();
@@ -67,7 +75,8 @@ TEST(GameManagerAds, WithoutDeviceServicesNoAdIsDue) {
 
 // The record keeps its values across a scene load; a new GameManager takes the instance.
 TEST(GameManagerAds, RecordOutlivesTheScene) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     room.rt.scenes().createObject("GameManager")->addComponent<GameManager>()->car_count = 5;
     GameManager::soundState = false;
     room.rt.scenes().install(std::make_unique<stage::Scene>("Next"));
@@ -76,7 +85,6 @@ TEST(GameManagerAds, RecordOutlivesTheScene) {
     auto* next = room.rt.scenes().createObject("GameManager")->addComponent<GameManager>();
     EXPECT_EQ(GameManager::instance.get(), next);
     EXPECT_EQ(next->car_count, 1);
-    GameManager::soundState = true;
 }
 
 namespace {
@@ -95,7 +103,8 @@ std::shared_ptr<stage::AudioClip> clip(const char* name, double seconds) {
 // The two channels: one-shots overlap on the effect source, the loop source holds one loop
 // at a time, StopLoop leaves it stopped without a clip, ChangeVolume(0) silences both.
 TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     SoundManager& sm = *room.sound;
     auto* audio = room.rt.system<stage::Audio>();
     ASSERT_NE(audio, nullptr);
@@ -110,7 +119,7 @@ TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
     sm.PlayLoop(hum);
     sm.PlayLoop(buzz);  // replaces hum at once
     EXPECT_EQ(sm.loopSource->clip, buzz);
-    room.run(1.0f);
+    room.seconds(1.0f);
     EXPECT_TRUE(sm.loopSource->isPlaying()) << "a loop outlasts its clip's length";
     sm.StopLoop();
     EXPECT_FALSE(sm.loopSource->isPlaying());
@@ -136,7 +145,8 @@ TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
 // An item carried with particles loops its sound while dragged and stops it on release; the
 // pick-up sound plays once on the effect channel.
 TEST(SoundChannels, CarriedItemSounds) {
-    Room room;
+    Room room(kDt);
+    room.buildCore();
     auto* item = room.draggable("salt", {0, 0});
     item->tappingSound = clip("lift", 0.2);
     item->loopingSound = clip("sparkle", 0.5);
@@ -156,4 +166,37 @@ TEST(SoundChannels, CarriedItemSounds) {
     room.up({0, 0});
     EXPECT_FALSE(room.sound->loopSource->isPlaying());
     EXPECT_FALSE(particles->isEmitting());
+}
+
+// What a run leaves in the process-wide state is gone after resetGameStatics: each class's
+// listed statics are back at their declared values, of every kind (flags, numbers, text,
+// vectors, handles), while the run that set them still lives.
+TEST(GameStatics, ResetGivesBackTheDeclaredValues) {
+    Room room(kDt);
+    room.buildCore();
+    room.draggable("cup", {1, 1});
+    room.down({1, 1});  // selectedItem, previousPosition and the camera lock are set
+    ASSERT_NE(ItemMover::selectedItem.get(), nullptr);
+    ASSERT_TRUE(CameraController::stop);
+    GameManager::gamePaused = true;
+    GameManager::showPopUp = false;
+    GameManager::gameSpeed = 2;
+    GameManager::minigameName = "wash";
+    GameManager::sceneArray = {true, false};
+    GameManager::cameraPreviousPosition = {1, 2, 3};
+    CameraController1::stop = true;
+
+    resetGameStatics();
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    EXPECT_EQ(ItemMover::previousPosition, (stage::Vec3{0, 0, 0}));
+    EXPECT_EQ(MainScript::instance.get(), nullptr);
+    EXPECT_EQ(MainScript::maxHeightFromCenter, 0);
+    EXPECT_FALSE(GameManager::gamePaused);
+    EXPECT_TRUE(GameManager::showPopUp);
+    EXPECT_EQ(GameManager::gameSpeed, 0.5f);
+    EXPECT_EQ(GameManager::minigameName, "");
+    EXPECT_TRUE(GameManager::sceneArray.empty());
+    EXPECT_EQ(GameManager::cameraPreviousPosition, (stage::Vec3{0, 0, 0}));
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_FALSE(CameraController1::stop);
 }

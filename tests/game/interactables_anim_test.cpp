@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
-#include "tests/game/interactables_support.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 
 namespace {
+
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
 
 std::shared_ptr<stage::AnimationClip> clip(const std::string& name) {
     auto c = std::make_shared<stage::AnimationClip>();
@@ -27,8 +31,8 @@ struct AnimRoom : Room {
     std::shared_ptr<stage::AnimationClip> wiggle = clip("Wiggle"), settle = clip("Settle");
     stage::Animator* cupAnim = nullptr;
     stage::Animator* tableAnim = nullptr;
-    AnimRoom() {
-        if (!loadFixture()) return;
+    AnimRoom() : Room(kDt) {
+        if (!loadFixture(kRoomFile)) return;
         cupAnim = giveAnimator(obj("Cup"), {wiggle, settle});
         tableAnim = giveAnimator(obj("Table"), {wiggle});
         item("Cup").animationToTrigger = wiggle;
@@ -73,8 +77,8 @@ TEST(ItemDropClips, AreaClipPlaysOnTheItemAndTheFlightGoesOn) {
 }
 
 TEST(ItemDropClips, MissingAnimatorIsToldOnceAndTheDropGoesOn) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     room.item("Cup").animationToTrigger = clip("Wiggle");
     room.release("Cup", {-6.3f, 2.1f, 0});
     room.release("Cup", {-6.4f, 2.1f, 0});

@@ -4,14 +4,18 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
-#include "tests/game/interactables_support.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 
 namespace {
 
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
+
 TEST(PlacingAreaOrder, FollowsTheReferenceSpriteUnlessManual) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* furniture = room.rt.scenes().createObject("Sideboard");
     furniture->setActive(false);  // fields first, as a scene file sets them
     auto* ref = furniture->addComponent<stage::SpriteRenderer>();
@@ -35,7 +39,7 @@ TEST(PlacingAreaOrder, FollowsTheReferenceSpriteUnlessManual) {
 }
 
 TEST(PlacingAreaPoints, AutoGetTakesEveryDirectChildInSiblingOrder) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* bench = room.rt.scenes().createObject("Bench");
     for (const char* n : {"Seat0", "Seat1", "Seat2"}) room.rt.scenes().createObject(n, &bench->transform());
     room.rt.scenes().find("Seat1")->setActive(false);
@@ -52,8 +56,8 @@ TEST(PlacingAreaPoints, AutoGetTakesEveryDirectChildInSiblingOrder) {
 
 // An area with isAutoGet and no children has no points, so it takes an item anywhere inside.
 TEST(PlacingAreaPoints, AutoGetWithoutChildrenTakesItemsAnywhere) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     PlacingObjectData& rug = room.area("Rug");
     rug.isAutoGet = true;
     rug.setEnabled(false);
@@ -68,7 +72,7 @@ TEST(PlacingAreaPoints, AutoGetWithoutChildrenTakesItemsAnywhere) {
 // Items inside an area: the highest keeps its orders, the others are numbered on from the
 // area's order, each sprite one above the last; equal heights are not kept in collected order.
 TEST(PlacingAreaSort, ThreeItemsAtHeightsOneOneTwoEndInTheOrderCBA) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* shelf = room.rt.scenes().createObject("Shelf");
     auto* area = shelf->addComponent<PlacingObjectData>();
     area->isManualMode = true;
@@ -97,7 +101,7 @@ TEST(PlacingAreaSort, ThreeItemsAtHeightsOneOneTwoEndInTheOrderCBA) {
 }
 
 TEST(PlacingAreaSort, ZeroOrOneItemChangesNothing) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* shelf = room.rt.scenes().createObject("Shelf");
     auto* area = shelf->addComponent<PlacingObjectData>();
     area->SortItemsAccordingToPlacingObject();
@@ -112,7 +116,7 @@ TEST(PlacingAreaSort, ZeroOrOneItemChangesNothing) {
 
 // On start the area's collider becomes a trigger, and a looping area gets its own source.
 TEST(PlacingAreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* tub = room.rt.scenes().createObject("Tub");
     auto* box = tub->addComponent<stage::BoxCollider2D>();
     auto* area = tub->addComponent<PlacingObjectData>();
@@ -132,8 +136,8 @@ TEST(PlacingAreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
 
 // A disabled area is not a place to drop into.
 TEST(PlacingAreaEnabled, DisabledAreaIsPassedOver) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     room.area("Shelf").setEnabled(false);
     room.release("Cup", {-6.3f, 2.1f, 0});
     room.seconds(0.5f);
@@ -143,10 +147,10 @@ TEST(PlacingAreaEnabled, DisabledAreaIsPassedOver) {
 
 // A scene whose item lists an area that is not there is refused with the file and place.
 TEST(PlacingAreaContent, MissingAreaReferenceIsALoadErrorNamingTheFileAndPlace) {
-    Room room;
+    Room room(kDt);
     const std::string text = R"({"objects": [
         {"name": "Cup", "components": [{"type": "Interactable", "arrayOfAreasToCollideWith": [{"ref": "nowhere"}]}]}]})";
-    EXPECT_FALSE(room.load(text, "broken_room.json"));
+    EXPECT_FALSE(room.loadText(text, "broken_room.json"));
     ASSERT_TRUE(room.error.has_value());
     EXPECT_NE(room.error->text().find("broken_room.json"), std::string::npos) << room.error->text();
     EXPECT_NE(room.error->text().find("arrayOfAreasToCollideWith"), std::string::npos) << room.error->text();

@@ -3,11 +3,16 @@
 
 #include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
-#include "tests/game/interactables_support.h"
+#include "game/interactables/SortOrderManager.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 
 namespace {
+
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
 
 // An item built in code: an Interactable on `name` with one sprite per order (the first on
 // the root, the others on children).
@@ -40,7 +45,7 @@ void setOrders(stage::SceneObject& root, std::vector<int> o) {
 }
 
 TEST(DepthByPlace, LowestSpriteTakesTheOrderAndTheRestKeepTheirDistance) {
-    Room room;
+    Room room(kDt);
     Built b = makeItem(room, "Toy", {5, 3, 9});
     room.rt.scenes().find("ToyPart2")->setActive(false);  // inactive sprites move too
     room.frames(1);
@@ -54,7 +59,7 @@ TEST(DepthByPlace, LowestSpriteTakesTheOrderAndTheRestKeepTheirDistance) {
 }
 
 TEST(DepthByPlace, WithoutSpritesCanvasesAndParticlesShiftByTheWholeOrder) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* root = room.rt.scenes().createObject("Sign");
     Interactable* it = root->addComponent<Interactable>();
     stage::SceneObject* label = room.rt.scenes().createObject("Label", &root->transform());
@@ -87,7 +92,7 @@ struct WorldCase {
 class DepthByWorld : public ::testing::TestWithParam<WorldCase> {};
 
 TEST_P(DepthByWorld, LowerOnScreenIsFurtherInFront) {
-    Room room;
+    Room room(kDt);
     Built b = makeItem(room, "Ball", {4, 6}, GetParam().y);
     room.frames(1);
     ASSERT_EQ(b.item->halfScreenHeight(), 540);
@@ -105,14 +110,14 @@ INSTANTIATE_TEST_SUITE_P(Heights, DepthByWorld,
 
 // An item whose scene value of isOnGround is true takes its world depth on its first frame.
 TEST(DepthByWorld, GroundedItemTakesItsDepthOnStart) {
-    Room room;
+    Room room(kDt);
     Built b = makeItem(room, "Ball", {0, 1}, -2, true);
     room.frames(1);
     EXPECT_EQ(orders(*b.root), (std::vector<int>{560, 561}));
 }
 
 struct SceneSort : ::testing::Test {
-    Room room;
+    Room room{kDt};
     SortOrderManager* manager = nullptr;
     void SetUp() override {
         manager = room.rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
@@ -166,7 +171,7 @@ TEST_F(SceneSort, NoGroundedItemChangesNothing) {
 // A scene without the manager: the grounded item still takes its world depth, and the log
 // says once that there is nothing to sort with.
 TEST(SortWithoutManager, SaysSoOnceAndGoesOn) {
-    Room room;
+    Room room(kDt);
     Built a = makeItem(room, "A", {0}, -2, true);
     room.frames(1);
     a.item->ChangeMySortingOrderAccordingToWorld();

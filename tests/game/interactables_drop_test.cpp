@@ -2,12 +2,17 @@
 // it, full areas, bins, swallowing areas, ground, mid-air and nothing at all.
 #include <gtest/gtest.h>
 
-#include "tests/game/interactables_support.h"
+#include "engine/tween/tween.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
+
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
 
 struct DropCase {
     const char* name;
@@ -76,8 +81,8 @@ class ItemDrop : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(ItemDrop, EndsWhereAChildExpects) {
     const DropCase& c = GetParam();
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     stage::SceneObject& cup = room.obj("Cup");
     Interactable& it = room.item("Cup");
     it.isCheckDownwards = c.isCheckDownwards;
@@ -133,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemDrop, ::testing::ValuesIn(kDrops),
 // The placed event fires once, when the flight has ended, with the point the item took;
 // placements without a point raise nothing.
 TEST(ItemDropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     std::vector<std::string> tablePlaced, shelfPlaced;
     room.area("Table").subscribeOnObjectPlaced(
         [&](stage::Transform* p) { tablePlaced.push_back(p ? p->object().name : "null"); });
@@ -161,8 +166,8 @@ TEST(ItemDropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
 // A second item dropped near a taken point takes the nearest free one instead; a pick-up
 // during the flight stops it for good, so its completion never runs.
 TEST(ItemDropEvent, TakenPointsAreSkippedAndAPausedFlightNeverCompletes) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     int placed = 0;
     room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
     Interactable& balloon = room.item("Balloon");

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
-#include "tests/game/interactables_support.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
 
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
+
 TEST(ItemStart, RecordsWhereAndHowTheItemBegan) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     stage::SceneObject& jar = room.obj("Jar");
     Interactable& it = room.item("Jar");
     EXPECT_EQ(jar.layerName(), "InteractableObject");
@@ -30,7 +34,7 @@ TEST(ItemStart, RecordsWhereAndHowTheItemBegan) {
 }
 
 TEST(ItemStart, InitialOrderIsTheLowestSpriteAndProbeFollowsScale) {
-    Room room;
+    Room room(kDt);
     stage::SceneObject* root = room.rt.scenes().createObject("Teddy");
     root->transform().setLocalScale({2, 2, 1});
     root->transform().setLocalRotation(15);
@@ -52,7 +56,7 @@ TEST(ItemStart, InitialOrderIsTheLowestSpriteAndProbeFollowsScale) {
 }
 
 TEST(ItemTouchEvents, ListenersRunInOrderEachTimeTheySubscribed) {
-    Room room;
+    Room room(kDt);
     Interactable* it = room.rt.scenes().createObject("Salt")->addComponent<Interactable>();
     it->StartAction();  // nobody listens: nothing happens
     it->EndAction();
@@ -95,8 +99,8 @@ class ItemPlacementSound : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(ItemPlacementSound, ComesFromTheRightPlace) {
     const SoundCase& c = GetParam();
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     std::string err;
     auto tick = room.rt.assets.load<stage::AudioClip>("game/interactables/tick.wav", err);
     auto tock = room.rt.assets.load<stage::AudioClip>("game/interactables/tock.wav", err);
@@ -130,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemPlacementSound, ::testing::ValuesIn(kSounds)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ItemStopLoopSound, StopLoopSoundStopsAndClearsTheOwnSourceOnly) {
-    Room room;
+    Room room(kDt);
     std::string err;
     auto tock = room.rt.assets.load<stage::AudioClip>("game/interactables/tock.wav", err);
     Interactable* plain = room.rt.scenes().createObject("Plain")->addComponent<Interactable>();

@@ -5,12 +5,16 @@
 #include <functional>
 
 #include "engine/physics/collider.h"
-#include "tests/game/interactables_support.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
+
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
 
 struct ResetCase {
     const char* name;
@@ -44,8 +48,8 @@ class ItemReset : public ::testing::TestWithParam<ResetCase> {};
 
 TEST_P(ItemReset, GoesBackToItsInitialPlace) {
     const ResetCase& c = GetParam();
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     stage::SceneObject& o = room.obj(c.item);
     room.lift(c.item);
     o.transform().setLocalScale({0.4f, 0.4f, 1});  // the drag shrinks items up high
@@ -70,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemReset, ::testing::ValuesIn(kResets),
 
 // With every point taken but ground below the last one, the new drop lets the item fall.
 TEST(ItemResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     room.lift("Plate");
     for (auto [item, point] : {std::pair{"Cup", "TablePoint0"}, {"Balloon", "TablePoint1"}, {"Spoon", "TablePoint2"}})
         room.obj(item).transform().setParent(&room.obj(point).transform(), false);
@@ -86,8 +90,8 @@ TEST(ItemResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
 
 // An item whose parent's parent is not an area goes to its parent's origin, parent kept.
 TEST(ItemResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     stage::SceneObject& key = room.obj("Key");
     key.transform().setLocalPosition({0.3f, 0.7f, 0});
     key.transform().setLocalScale({2, 2, 1});
@@ -101,8 +105,8 @@ TEST(ItemResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
 // item to its scene position.
 TEST(ItemResetBalloon, GoesBackToWhereItWasPickedUp) {
     for (const char* name : {"Balloon", "Cup"}) {
-        Room room;
-        ASSERT_TRUE(room.loadFixture()) << room.error->text();
+        Room room(kDt);
+        ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
         const Vec3 scenePosition = room.obj(name).transform().position();
         room.release(name, {-4.5f, -3.75f, 0});  // onto the floor
         ASSERT_TRUE(room.item(name).isOnGround);
@@ -142,8 +146,8 @@ class ItemNearestPoint : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(ItemNearestPoint, ChoosesThePointTheItemShouldTake) {
     const PointCase& c = GetParam();
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     stage::SceneObject& cup = room.obj("Cup");
     if (*c.cupParent) {
         cup.transform().setParent(&room.obj(c.cupParent).transform(), false);
@@ -162,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ItemNearestPoint, ::testing::ValuesIn(kPoints),
 // A balloon swallowed by a toy box resets from inside the box: it leaves the box's point and
 // goes back to where it was picked up, in the world, and the point is free again.
 TEST(ItemResetBalloon, LeavesTheAreaThatSwallowedIt) {
-    Room room;
-    ASSERT_TRUE(room.loadFixture()) << room.error->text();
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     Interactable& balloon = room.item("Balloon");
     balloon.arrayOfAreasToCollideWith.push_back(room.obj("ToyBox").getComponent<stage::Collider2D>());
     const Vec3 pickedUpAt = room.obj("Balloon").transform().position();

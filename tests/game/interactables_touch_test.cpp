@@ -3,26 +3,23 @@
 // where it was let go.
 #include <gtest/gtest.h>
 
-#include "engine/input/input.h"
-#include "engine/input/install.h"
 #include "game/core/MainScript.h"
 #include "game/core/SortOrderScript.h"
-#include "tests/game/interactables_support.h"
+#include "tests/game/room.h"
 
-using namespace interactables_test;
+using namespace game_test;
 using stage::Vec2;
 using stage::Vec3;
 
 namespace {
 
-// The camera looks at the origin with 100 pixels per world unit on a 1920 x 1080 screen.
-Vec2 screenOf(Vec3 world) { return {960 + 100 * world.x, 540 - 100 * world.y}; }
+// Frames of exactly 0.05 s, so that 0.25 s and 0.5 s tweens end on a known frame.
+constexpr float kDt = 0.05f;
+constexpr const char* kRoomFile = "game/interactables/room.json";
 
 struct TouchRoom : Room {
-    stage::Input* input = nullptr;
-    TouchRoom() {
-        input = &stage::installInput(rt);
-        if (!loadFixture()) return;
+    TouchRoom() : Room(kDt) {
+        if (!loadFixture(kRoomFile)) return;
         // The room's background bounds the drag range: 30 x 10.8 world units.
         stage::SceneObject* bg = rt.scenes().createObject("Background");
         auto* r = bg->addComponent<stage::SpriteRenderer>();
@@ -37,15 +34,13 @@ struct TouchRoom : Room {
         for (const char* name : {"Cup", "Balloon"}) obj(name).addComponent<SortOrderScript>();
         frames(1);
     }
+    // Touches through the room's camera, which looks at the origin with 100 pixels per
+    // world unit on a 1920 x 1080 screen.
     void drag(Vec3 from, Vec3 to) {
-        input->injectTouchDown(screenOf(from));
-        frames(1);
-        input->injectTouchMove(screenOf((from + to) * 0.5f));
-        frames(1);
-        input->injectTouchMove(screenOf(to));
-        frames(1);
-        input->injectTouchUp(screenOf(to));
-        frames(1);
+        down(from);
+        move((from + to) * 0.5f);
+        move(to);
+        up(to);
     }
 };
 

@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/engine_setup.h"
-#include "app/options.h"
-#include "app/replay.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
@@ -33,88 +30,27 @@
 #include "game/interactables/PlacingObjectData.h"
 #include "game/interactables/SortOrderManager.h"
 #include "game/scenery/CameraController.h"
+#include "tests/game/room.h"
 
 namespace {
 
-constexpr double kDt = 0.02;
+constexpr float kDt = 0.02f;
 constexpr float kGroundY = -3.2f;  // the world y of the lounge's "Ground": where falls end
 constexpr float kEps = 1e-3f;
 
 // The lounge loaded with the program's own engine set-up, headless and mute.
-struct Lounge {
-    stage::Runtime rt;
-    playhouse::ReplayHooks hooks;
+struct Lounge : game_test::Room {
     std::string loadError;
 
-    Lounge() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        // Process-wide state another test may have left behind.
-        GameManager::gamePaused = false;
-        CameraController::stop = false;
-        ItemMover::selectedItem.reset();
-
-        playhouse::Options o;
-        o.headless = true;
-        o.mute = true;
-        std::optional<stage::ContentError> err;
-        auto engine = playhouse::setUpEngine(rt, o, err);
-        if (!engine) { loadError = err->text(); return; }
-        hooks = engine->replayHooks();
-        if (auto e = rt.scenes().loadNow("4-Lounge")) loadError = e->text();
+    Lounge() : Room(kDt) {
+        if (!loadScene("4-Lounge")) loadError = error ? error->text() : "not loaded";
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) rt.frame(static_cast<float>(kDt));
-    }
-    void seconds(double s) { frames(static_cast<int>(s / kDt + 0.5)); }
-
-    // Runs a replay of content/replays without its screenshot steps (they only write files).
-    std::string play(const std::string& name) {
-        std::string file = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/" + name;
-        std::optional<stage::ContentError> err;
-        auto replay = playhouse::Replay::load(file, err);
-        if (!replay) return err->text();
-        std::erase_if(replay->steps, [](const nlohmann::json& s) { return s.contains("screenshot"); });
-        if (auto e = replay->run(rt, hooks, replay->dt.value_or(kDt))) return e->text();
-        return "";
-    }
-
-    std::vector<stage::SceneObject*> all() {
-        std::vector<stage::SceneObject*> out;
-        rt.scenes().collectAll(out);
-        std::erase_if(out, [](stage::SceneObject* o) { return !o->alive(); });
-        return out;
-    }
-    // The live object of that name (names are unique in the lounge), or null.
-    stage::SceneObject* named(const std::string& name) {
-        for (auto* o : all())
-            if (o->name == name) return o;
-        return nullptr;
-    }
-    Interactable& item(const std::string& name) {
-        stage::SceneObject* o = named(name);
-        EXPECT_NE(o, nullptr) << name;
-        Interactable* i = o ? o->getComponent<Interactable>() : nullptr;
-        EXPECT_NE(i, nullptr) << name;
-        return *i;
-    }
     std::string parentPath(const std::string& name) {
         stage::Transform* p = named(name)->transform().parent();
         return p ? p->path() : "";
     }
     stage::Camera& camera() { return *stage::Camera::main(rt); }
-
-    // A finger at a world point through the main camera, then one frame.
-    void down(stage::Vec2 w) { hooks.touchDown(hooks.worldToScreen(w)); frames(1); }
-    void move(stage::Vec2 w) { hooks.touchMove(hooks.worldToScreen(w)); frames(1); }
-    void up(stage::Vec2 w) { hooks.touchUp(hooks.worldToScreen(w)); frames(1); }
-
-    bool played(const std::string& clip, const std::string& source = "SoundManager") {
-        for (const auto& s : rt.system<stage::Audio>()->sounds())
-            if (s.clip == clip && s.source == source) return true;
-        return false;
-    }
 };
 
 int lowestOrder(stage::SceneObject& o) {

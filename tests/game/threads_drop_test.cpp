@@ -4,12 +4,37 @@
 // hangs in 0.25 s, after which every thread line drops back to "Default_Layer".
 #include <gtest/gtest.h>
 
-#include "tests/game/threads_support.h"
+#include "engine/render/line_renderer.h"
+#include "game/interactables/AttacherObjects.h"
+#include "tests/game/room.h"
 
-using namespace threads_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
+
+// Frames of 0.05 s, so that the 0.05 s drop delay and 0.25 s tweens end on known frames.
+constexpr float kDt = 0.05f;
+
+// A toy hanging by a thread (tests/fixtures/game/threads/room.json), driven by scripted
+// touches through the real dispatcher and item mover.
+struct ThreadRoom : Room {
+    ThreadRoom() : Room(kDt) {}
+    bool load() { return loadFixture("game/threads/room.json"); }
+    AttacherObjects& toy() { return get<AttacherObjects>("Toy"); }
+    stage::LineRenderer* line(AttacherObjects& a) {
+        stage::SceneObject* t = a.thread.get();
+        return t ? t->getComponent<stage::LineRenderer>() : nullptr;
+    }
+    // Picks the toy where it hangs, drags it to `to` and lets go; returns after the frame
+    // in which the drop ran (0.05 s after the release).
+    void dragToyTo(Vec3 to) {
+        down(obj("Toy").transform().position());
+        move(to);
+        up(to);
+        frames(1);
+    }
+};
 
 struct DropCase {
     const char* name;
@@ -66,10 +91,10 @@ TEST_P(ThreadDrop, EndsWhereAChildExpects) {
     EXPECT_EQ(toy.transform().localScale(), Vec3(1, 1, 1)) << "original scale, not the drag scale";
 
     if (c.flies) {
-        room.frame(4);
+        room.frames(4);
         EXPECT_GT(stage::distance(toy.transform().position(), c.endWorld), 1e-3f) << "arrived early";
         EXPECT_TRUE(placed.empty()) << "placed event before arrival";
-        room.frame(1);
+        room.frames(1);
     }
     EXPECT_LT(stage::distance(toy.transform().position(), c.endWorld), 1e-4f);
     EXPECT_NEAR(stage::wrapAngle(toy.transform().rotation() - c.endRotation), 0, 1e-3f);
@@ -104,10 +129,10 @@ TEST(ThreadSpringBack, LinesReturnToDefaultLayerOnlyOnArrival) {
     EXPECT_EQ(line->sortingLayerName, "Drag_Layer") << "the item mover lifts the line with the toy";
     room.move({-2, 1, 0});
     room.up({-2, 1, 0});
-    room.frame();  // the drop
-    room.frame(4);
+    room.frames();  // the drop
+    room.frames(4);
     EXPECT_EQ(line->sortingLayerName, "Drag_Layer") << "still flying home";
-    room.frame(1);
+    room.frames(1);
     EXPECT_EQ(line->sortingLayerName, "Default_Layer");
     EXPECT_EQ(toy.transform().localPosition(), hanging);
     EXPECT_EQ(toy.transform().localRotation(), 10.f);

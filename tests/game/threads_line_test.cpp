@@ -4,14 +4,41 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
+#include "engine/render/line_renderer.h"
+#include "game/interactables/AttacherObjects.h"
 #include "game/interactables/ThreadHandler.h"
 #include "game/interactables/ThreadRenderer.h"
-#include "tests/game/threads_support.h"
+#include "tests/game/room.h"
 
-using namespace threads_test;
+using namespace game_test;
 using stage::Vec3;
 
 namespace {
+
+// Frames of 0.05 s, so that the 0.05 s drop delay and 0.25 s tweens end on known frames.
+constexpr float kDt = 0.05f;
+
+// A toy hanging by a thread (tests/fixtures/game/threads/room.json), driven by scripted
+// touches through the real dispatcher and item mover.
+struct ThreadRoom : Room {
+    ThreadRoom() : Room(kDt) {}
+    bool load() { return loadFixture("game/threads/room.json"); }
+    AttacherObjects& toy() { return get<AttacherObjects>("Toy"); }
+    stage::LineRenderer* line(AttacherObjects& a) {
+        stage::SceneObject* t = a.thread.get();
+        return t ? t->getComponent<stage::LineRenderer>() : nullptr;
+    }
+    // Picks the toy where it hangs, drags it to `to` and lets go; returns after the frame
+    // in which the drop ran (0.05 s after the release).
+    void dragToyTo(Vec3 to) {
+        down(obj("Toy").transform().position());
+        move(to);
+        up(to);
+        frames(1);
+    }
+    // Active objects tagged "Thread": the lines a player can see.
+    std::size_t visibleThreads() { return rt.scenes().findAllWithTag("Thread").size(); }
+};
 
 void expectNear(Vec3 a, Vec3 b, const char* what) {
     EXPECT_LT(stage::distance(a, b), 1e-4f) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
@@ -78,11 +105,11 @@ TEST(ThreadLine, StyledFromTheItemAndFollowsItsFlight) {
     room.dragToyTo({4.3f, 0.1f, 0});
     for (int f = 0; f < 4; ++f) {
         const Vec3 before = toy.endingMovingPoint->transform().position();
-        room.frame();
+        room.frames();
         const Vec3 now = toy.endingMovingPoint->transform().position();
         EXPECT_LE(stage::distance(line->getPosition(2), now), stage::distance(before, now) + 1e-4f) << "frame " << f;
     }
-    room.frame(2);
+    room.frames(2);
     expectLineOnToy(room, toy);
 }
 
@@ -96,7 +123,7 @@ TEST(ThreadLine, UnsetStyleGivesAZeroWidthOpaqueBlackLine) {
     auto* plain = o->addComponent<AttacherObjects>();
     plain->ThreadTemplate = &room.obj("ThreadTemplate");
     o->setActive(true);
-    room.frame();
+    room.frames();
     stage::LineRenderer* line = room.line(*plain);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->startWidth, 0.f);
@@ -117,7 +144,7 @@ TEST(ThreadLine, ReEnablingKeepsOneLinePerItem) {
 
     for (int round = 0; round < 3; ++round) {
         room.obj("Mobile").setActive(false);
-        room.frame();
+        room.frames();
         EXPECT_EQ(room.visibleThreads(), 0u) << "round " << round;
         stage::SceneObject* mobile = nullptr;
         for (stage::Transform* r : room.rt.scenes().active().roots())
@@ -125,7 +152,7 @@ TEST(ThreadLine, ReEnablingKeepsOneLinePerItem) {
         ASSERT_NE(mobile, nullptr);
         mobile->transform().setPosition({-2, 0.5f, 0});
         mobile->setActive(true);
-        room.frame();
+        room.frames();
         EXPECT_EQ(room.visibleThreads(), 1u) << "round " << round;
         EXPECT_EQ(toy.thread.get(), first) << "the same thread comes back";
         expectLineOnToy(room, toy);
@@ -138,7 +165,7 @@ TEST(ThreadLine, ACopyGetsItsOwnLineAndTakesItAwayWhenDestroyed) {
     ASSERT_TRUE(room.load()) << room.error->text();
     stage::SceneObject* copy = room.rt.scenes().clone(room.obj("Mobile"));
     copy->transform().setPosition({-3, 0.5f, 0});
-    room.frame(2);
+    room.frames(2);
     AttacherObjects& mine = room.toy();
     AttacherObjects* theirs = copy->getComponentInChildren<AttacherObjects>();
     ASSERT_NE(theirs, nullptr);
@@ -148,7 +175,7 @@ TEST(ThreadLine, ACopyGetsItsOwnLineAndTakesItAwayWhenDestroyed) {
     expectLineOnToy(room, *theirs);
 
     room.rt.scenes().destroy(copy);
-    room.frame();
+    room.frames();
     EXPECT_EQ(room.visibleThreads(), 1u) << "no line left hanging from a destroyed item";
     expectLineOnToy(room, mine);
 }
@@ -157,7 +184,7 @@ TEST(ThreadLine, PressOnThreadHandlerLiftsEveryLine) {
     ThreadRoom room;
     ASSERT_TRUE(room.load()) << room.error->text();
     stage::SceneObject* copy = room.rt.scenes().clone(room.obj("Mobile"));
-    room.frame();
+    room.frames();
     AttacherObjects* theirs = copy->getComponentInChildren<AttacherObjects>();
     ASSERT_EQ(room.line(room.toy())->sortingLayerName, "Default_Layer");
     // The engine's press on a collider (a touch that begins on it, in a run that draws).
@@ -177,17 +204,17 @@ TEST(ThreadLine, WithoutTemplateSaysSoOnceAndStillSpringsBack) {
     o->addComponent<stage::SpriteRenderer>()->sprite = room.obj("Toy").getComponent<stage::SpriteRenderer>()->sprite;
     auto* loose = o->addComponent<AttacherObjects>();
     o->setActive(true);
-    room.frame();
+    room.frames();
     o->setActive(false);
     o->setActive(true);
-    room.frame();
+    room.frames();
     const std::string told = "AttacherObjects: LooseToy has no ThreadTemplate, no thread is drawn";
     EXPECT_EQ(room.logCount(told), 1);
     EXPECT_FALSE(loose->thread);
 
     o->transform().setPosition({-1, 1, 0});
     loose->InteractedWith();
-    room.frame(6);
+    room.frames(6);
     expectNear(o->transform().position(), {-2, 2, 0}, "sprung back");
 }
 
