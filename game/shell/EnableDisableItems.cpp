@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "game/activities/LockerObject.h"
+#include "game/core/GameStatics.h"
 #include "game/interactables/Interactable.h"
 #include "game/scenery/CameraController.h"
 
@@ -179,3 +180,4 @@ template <class B> void EnableDisableItems::describe(B& b) {
 }
 
 STAGE_REGISTER(EnableDisableItems)
+PLAYHOUSE_STATICS(EnableDisableItems, EnableDisableItems::instance)

@@ -7,14 +7,17 @@
 #include "game/activities/LockerObject.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/shell/EnableDisableItems.h"
-#include "tests/game/activities_support.h"
+#include "tests/game/room.h"
 
-using activities_test::clip;
-using activities_test::tap;
-using activities_test::timesPlayed;
-using core_test::Room;
+using game_test::Room;
 
 namespace {
+
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
+
+std::shared_ptr<stage::AudioClip> clip(const std::string& name) { return game_test::soundClip(name); }
+int timesPlayed(Room& room, const std::string& name) { return room.timesPlayed("sounds/" + name + ".wav"); }
 
 struct CupboardOptions {
     bool withPoints = true;
@@ -26,7 +29,7 @@ struct CupboardOptions {
 // A cupboard at (0, 0) with one area: with points, an item on the first of two points;
 // without, an item as a direct child of the area with another item as its own child.
 struct Cupboard {
-    Room room;
+    Room room{kDt};
     stage::SceneObject* cupboard = nullptr;
     LockerObject* locker = nullptr;
     stage::SceneObject* area = nullptr;
@@ -36,6 +39,7 @@ struct Cupboard {
     Interactable* inner = nullptr;
 
     explicit Cupboard(CupboardOptions opt = {}) {
+        room.buildCore();
         if (opt.spriteVariant) {
             cupboard = room.pickable("Cupboard", {0, 0}, 10);
         } else {
@@ -45,7 +49,7 @@ struct Cupboard {
             openLook = room.rt.scenes().createObject("Open", &cupboard->transform());
             closedLook = room.rt.scenes().createObject("Closed", &cupboard->transform());
             for (auto* look : {openLook, closedLook})
-                look->addComponent<stage::SpriteRenderer>()->sprite = core_test::box(1, 1);
+                look->addComponent<stage::SpriteRenderer>()->sprite = room.box(1, 1);
         }
         area = room.rt.scenes().createObject("Shelf", &cupboard->transform());
         area->transform().setLocalPosition({0, 3, 0});  // away from the cupboard's tap area
@@ -75,7 +79,7 @@ struct Cupboard {
         locker->openSize = {2, 1.5f};
         locker->openOffset = {0.5f, 0};
         locker->closeSize = {1, 1};
-        room.frame();  // starts the locker: closed
+        room.frames();  // starts the locker: closed
     }
     bool areaOn() const { return area->getComponent<stage::Collider2D>()->enabled(); }
     stage::BoxCollider2D& box() const { return *cupboard->getComponent<stage::BoxCollider2D>(); }
@@ -106,10 +110,10 @@ TEST(Locker, OpensFreesAndLocksItsItems) {
         EXPECT_FALSE(c.item->isAllowToDrag) << "freed only after 0.1 s";
         c.room.up({0, 0});
         EXPECT_FALSE(CameraController::stop) << "the stop at touch end releases the camera";
-        c.room.run(0.1f);
+        c.room.seconds(0.1f);
         EXPECT_TRUE(c.item->isAllowToDrag);
 
-        tap(c.room, {0.2f, 0.2f});
+        c.room.tap({0.2f, 0.2f});
         EXPECT_EQ(c.locker->CurrentState(), lockerState::close);
         EXPECT_EQ(timesPlayed(c.room, "close"), 1);
         EXPECT_FALSE(c.item->isAllowToDrag);
@@ -123,8 +127,8 @@ TEST(Locker, OpensFreesAndLocksItsItems) {
 // An item that was not draggable from the scene becomes draggable once the locker opens.
 TEST(Locker, OpeningFreesEveryItemWhateverItsFlag) {
     Cupboard c({.itemDraggable = false});
-    tap(c.room, {0, 0});
-    c.room.run(0.1f);
+    c.room.tap({0, 0});
+    c.room.seconds(0.1f);
     EXPECT_TRUE(c.item->isAllowToDrag);
 }
 
@@ -134,20 +138,20 @@ TEST(Locker, OpeningFreesEveryItemWhateverItsFlag) {
 TEST(Locker, LooksAndHiding) {
     Cupboard hiding({.hide = true});
     EXPECT_FALSE(hiding.area->activeSelf());
-    tap(hiding.room, {0, 0});
+    hiding.room.tap({0, 0});
     EXPECT_TRUE(hiding.area->activeSelf());
 
     Cupboard sprite;
     EXPECT_EQ(sprite.order(), 9);
-    tap(sprite.room, {0, 0});
+    sprite.room.tap({0, 0});
     EXPECT_EQ(sprite.order(), 10);
-    tap(sprite.room, {0, 0});
+    sprite.room.tap({0, 0});
     EXPECT_EQ(sprite.order(), 9);
 
     Cupboard objects({.spriteVariant = false});
     EXPECT_TRUE(objects.closedLook->activeSelf());
     EXPECT_FALSE(objects.openLook->activeSelf());
-    tap(objects.room, {0, 0});
+    objects.room.tap({0, 0});
     EXPECT_FALSE(objects.closedLook->activeSelf());
     EXPECT_TRUE(objects.openLook->activeSelf());
 }
@@ -162,17 +166,17 @@ TEST(Locker, RefusesTapsWhileDraggingOrLocked) {
     c.locker->StartActivity();  // a second finger's tap would reach it this way
     EXPECT_EQ(c.locker->CurrentState(), lockerState::close);
     c.room.up({4, 0});
-    c.room.run(0.1f);
+    c.room.seconds(0.1f);
 
     auto* lock = c.room.built("Lock", [&](stage::SceneObject& o) {
         o.addComponent<EnableDisableItems>()->lockers.emplace_back(c.cupboard);
     })->getComponent<EnableDisableItems>();
     lock->DisableInteractiveItems();
-    tap(c.room, {0, 0});
+    c.room.tap({0, 0});
     EXPECT_EQ(c.locker->CurrentState(), lockerState::close);
     EXPECT_EQ(timesPlayed(c.room, "open"), 0);
     lock->EnableInteractiveItems();
-    tap(c.room, {0, 0});
+    c.room.tap({0, 0});
     EXPECT_EQ(c.locker->CurrentState(), lockerState::open);
 }
 
@@ -181,9 +185,9 @@ TEST(Locker, RefusesTapsWhileDraggingOrLocked) {
 TEST(Locker, QuickCloseKeepsItemsLocked) {
     Cupboard c;
     c.locker->StartActivity();
-    c.room.frame();
+    c.room.frames();
     c.locker->StartActivity();
-    c.room.run(0.2f);
+    c.room.seconds(0.2f);
     EXPECT_EQ(c.locker->CurrentState(), lockerState::close);
     EXPECT_FALSE(c.item->isAllowToDrag);
 }
@@ -192,11 +196,12 @@ namespace {
 
 // A door at (0, 0) with its two looks and the way on behind it.
 struct Door {
-    Room room;
+    Room room{kDt};
     DoorScript* door = nullptr;
     stage::SceneObject* way = nullptr;
 
     explicit Door(bool left) {
+        room.buildCore();
         stage::SceneObject* o = room.pickable("Door", {0, 0}, 5);
         way = room.pickable("Hall", {0, 6}, 1);
         way->getComponent<stage::Collider2D>()->setEnabled(false);
@@ -208,7 +213,7 @@ struct Door {
         door->openSound = clip("door_open");
         door->closeSound = clip("door_close");
         door->isLeftDoor = left;
-        room.frame();
+        room.frames();
     }
     stage::BoxCollider2D& box() { return *door->object().getComponent<stage::BoxCollider2D>(); }
     bool wayTappable() { return way->activeInHierarchy() && way->getComponent<stage::Collider2D>()->enabled(); }
@@ -231,15 +236,15 @@ TEST(Door, OpensOntoTheWayOn) {
         SCOPED_TRACE(k.left ? "left door" : "right door");
         Door d(k.left);
         expectShape(d.box(), {2.54f, 5}, {0, 0});
-        tap(d.room, {0, 0});
+        d.room.tap({0, 0});
         EXPECT_TRUE(d.door->doorOpen->activeSelf());
         EXPECT_FALSE(d.door->doorClose->activeSelf());
         EXPECT_EQ(timesPlayed(d.room, "door_open"), 1);
         expectShape(d.box(), k.size, k.offset);
         EXPECT_TRUE(d.way->activeSelf());
-        d.room.run(0.3f);
+        d.room.seconds(0.3f);
         EXPECT_FALSE(d.wayTappable());
-        d.room.run(0.25f);
+        d.room.seconds(0.25f);
         EXPECT_TRUE(d.wayTappable());
 
         d.door->StartActivity();
@@ -256,9 +261,9 @@ TEST(Door, OpensOntoTheWayOn) {
 TEST(Door, QuickCloseKeepsTheWayShut) {
     Door d(false);
     d.door->StartActivity();
-    d.room.run(0.2f);
+    d.room.seconds(0.2f);
     d.door->StartActivity();
-    d.room.run(0.5f);
+    d.room.seconds(0.5f);
     EXPECT_FALSE(d.door->IsOpen());
     EXPECT_FALSE(d.wayTappable());
 }

@@ -88,16 +88,7 @@ TEST(GameManagerAds, RecordOutlivesTheScene) {
 }
 
 namespace {
-std::shared_ptr<stage::AudioClip> clip(const char* name, double seconds) {
-    auto c = std::make_shared<stage::AudioClip>();
-    c->path = std::string("sounds/") + name + ".wav";
-    c->name = name;
-    c->length = seconds;
-    c->sampleRate = 44100;
-    c->frames = static_cast<std::int64_t>(seconds * 44100);
-    c->channels = 1;
-    return c;
-}
+std::shared_ptr<stage::AudioClip> clip(const char* name, double seconds) { return game_test::soundClip(name, seconds); }
 } // namespace
 
 // The two channels: one-shots overlap on the effect source, the loop source holds one loop

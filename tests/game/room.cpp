@@ -141,6 +141,12 @@ stage::Vec2 Room::screen(stage::Vec3 world) {
     return cam->worldToScreenPoint(world);
 }
 
+void Room::tap(stage::Vec3 world) {
+    down(world);
+    up(world);
+    seconds(ItemMover::kDropDelay + dt);
+}
+
 void Room::down(stage::Vec3 world) { downPixels(screen(world)); }
 void Room::move(stage::Vec3 world) { movePixels(screen(world)); }
 void Room::up(stage::Vec3 world) { upPixels(screen(world)); }
@@ -212,6 +218,12 @@ int Room::logCountStartingWith(const std::string& prefix) const {
 
 const std::vector<stage::SoundRecord>& Room::sounds() const { return rt.system<stage::Audio>()->sounds(); }
 
+int Room::timesPlayed(const std::string& clip) const {
+    int n = 0;
+    for (const auto& s : sounds()) n += s.clip == clip;
+    return n;
+}
+
 bool Room::played(const std::string& clip, const std::string& source) const {
     for (const auto& s : sounds())
         if (s.clip == clip && s.source == source) return true;
@@ -233,6 +245,17 @@ std::string Room::play(const std::string& replay) {
 }
 
 // ---------------------------------------------------------------- free helpers
+
+std::shared_ptr<stage::AudioClip> soundClip(const std::string& name, double seconds) {
+    auto c = std::make_shared<stage::AudioClip>();
+    c->path = "sounds/" + name + ".wav";
+    c->name = name;
+    c->length = seconds;
+    c->sampleRate = 44100;
+    c->frames = static_cast<std::int64_t>(seconds * 44100);
+    c->channels = 1;
+    return c;
+}
 
 const stage::SpriteRenderer& sprite(const stage::SceneObject& o) {
     const auto* r = o.getComponent<stage::SpriteRenderer>();

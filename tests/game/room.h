@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -118,6 +119,8 @@ public:
     void seconds(float seconds);
 
     // ---- Touches of finger 0, each followed by one frame.
+    // A tap at a world point: down and up, then the item mover's release step (kDropDelay).
+    void tap(stage::Vec3 world);
     // A world point as screen pixels through the main camera.
     stage::Vec2 screen(stage::Vec3 world);
     void down(stage::Vec3 world);
@@ -158,6 +161,8 @@ public:
     int logCountStartingWith(const std::string& prefix) const;
     // Every sound started in the run, in order.
     const std::vector<stage::SoundRecord>& sounds() const;
+    // How many times `clip` (a content path) was started, from any source.
+    int timesPlayed(const std::string& clip) const;
     // Whether `clip` (a content path) was started on the object at path `source`.
     bool played(const std::string& clip, const std::string& source = "SoundManager") const;
 
@@ -169,6 +174,9 @@ public:
 private:
     bool install(std::unique_ptr<stage::Scene> scene);
 };
+
+// A made-up clip "sounds/<name>.wav" of `seconds` (the dummy audio plays it for its length).
+std::shared_ptr<stage::AudioClip> soundClip(const std::string& name, double seconds = 0.3);
 
 // The object's first sprite renderer (a test failure when it has none).
 const stage::SpriteRenderer& sprite(const stage::SceneObject& o);

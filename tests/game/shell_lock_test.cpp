@@ -8,19 +8,23 @@
 #include "engine/ui/ui_rect.h"
 #include "game/activities/LockerObject.h"
 #include "game/shell/EnableDisableItems.h"
-#include "tests/game/core_room.h"
+#include "tests/game/room.h"
 
-using core_test::Room;
+using game_test::Room;
 
 namespace {
 
+// Frames of 0.01 s.
+constexpr float kDt = 0.01f;
+
 // One entry of each list, each either on or off before the lock.
 struct LockRoom {
-    Room room;
+    Room room{kDt};
     EnableDisableItems* lock = nullptr;
     stage::SceneObject* canvas = nullptr;
 
     LockRoom() {
+        room.buildCore();
         canvas = room.rt.scenes().createObject("Canvas");
         canvas->addComponent<stage::Canvas>();
         canvas->addComponent<stage::UiRect>();
