@@ -30,11 +30,11 @@ void AttacherObjects::onEnable() { makeThread(); }
 
 void AttacherObjects::onDisable() {
     // The item is hidden: a line hanging to where it was would be left on screen.
-    if (stage::SceneObject* t = madeThread_.get()) t->setActive(false);
+    if (stage::SceneObject* line = madeThread_.get()) line->setActive(false);
 }
 
 void AttacherObjects::onDestroy() {
-    if (stage::SceneObject* t = madeThread_.get()) runtime().scenes().destroy(t);
+    if (stage::SceneObject* line = madeThread_.get()) runtime().scenes().destroy(line);
 }
 
 void AttacherObjects::makeThread() {
@@ -102,49 +102,37 @@ void AttacherObjects::followItem() {
 void AttacherObjects::InteractedWith() {
     stage::Runtime& rt = runtime();
     const stage::SpriteRenderer* own = object().getComponent<stage::SpriteRenderer>();
-    const float w = own ? own->bounds().size().x : probeWidth();
+    const float width = own ? own->bounds().size().x : probeWidth();
     std::vector<stage::Collider2D*> hits;
-    collidersInCircle(rt, transform().position().xy(), w * 0.25f, hits);
+    collidersInCircle(rt, transform().position().xy(), width * 0.25f, hits);
 
-    for (std::size_t k = 0; k < hits.size(); ++k) {
-        stage::Collider2D* h = hits[k];
-        // Disabled areas take the item too.
-        PlacingObjectData* P = h->object().getComponent<PlacingObjectData>();
-        if (!P) continue;
-        for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
-            if (arrayOfAreasToCollideWith[j].get() != h) continue;
-            rt.log.write("Attacher Object is dragged inside an area " + std::to_string(k));
-            if (P->arrayOfPoints.empty()) {
-                transform().setParent(&P->transform(), true);
-                transform().setLocalScale(originalScale);
-                PlayARandomPlaceOrItemSound(P->arrayOfObjectPlacedSounds, P->isLoopType, P->myAudioSource.get());
-                ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default_Layer");
-                return;
-            }
-            const int i = FindNearestAvailableChildPointInArea(static_cast<int>(j));
-            if (i == -1) continue;
-            stage::Transform* T = P->pointAt(i);
-            if (!T) continue;
-            PlayARandomPlaceOrItemSound(P->arrayOfObjectPlacedSounds, P->isLoopType, P->myAudioSource.get());
-            transform().setParent(T, true);
-            transform().setLocalScale(originalScale);
-            ChangeMySortingOrderAccordingToPlace(P->getSortingOrderToPlace(), "Default_Layer");
-            stage::rotateTo(object(), kHangingAngle, kFlightSeconds);
-            stage::Ref<PlacingObjectData> area(P);
-            stage::moveTo(object(), T->position(), kFlightSeconds).onComplete([area, i] {
-                if (PlacingObjectData* a = area.get()) a->PlayObjectPlacedEvent(a->pointAt(i));
-            });
-            return;
-        }
-    }
-    ResetAttacherObject();
+    // Disabled areas take the item too.
+    Placement how;
+    how.layer = "Default_Layer";
+    const bool placed = probeAreaList(
+        hits, AreaRule::EnabledOrNot,
+        [&](const AreaEntry& e) {
+            rt.log.write("Attacher Object is dragged inside an area " + std::to_string(e.hitIndex));
+            return takeListedEntry(
+                e,
+                [&](PlacingObjectData& area) {
+                    placeInPointlessArea(area, how, 0);
+                    return true;
+                },
+                [&](PlacingObjectData& area, int pointIndex) {
+                    if (!area.pointAt(pointIndex)) return false;
+                    stage::rotateTo(object(), kHangingAngle, kFlightSeconds);
+                    return placeOnAreaPoint(area, pointIndex, how, kFlightSeconds);
+                });
+        },
+        [](const stage::Collider2D&, int) { return false; });
+    if (!placed) ResetAttacherObject();
 }
 
 void AttacherObjects::ResetAttacherObject() {
     ChangeMySortingOrderAccordingToPlace(initSortingOrder, "Default_Layer");
     stage::SceneObject* parent = initParent.get();
-    transform().setParent(parent ? &parent->transform() : nullptr, true);
-    transform().setLocalScale(originalScale);
+    joinParent(parent ? &parent->transform() : nullptr);
     transform().setLocalRotation(originalRotation);
     stage::Runtime* rt = &runtime();
     stage::moveLocalTo(object(), initialPosition, kSpringBackSeconds).onComplete([rt] {

@@ -37,12 +37,6 @@ constexpr float kGroundSearchStart = 100.f;
 
 bool isGround(const stage::SceneObject& o) { return o.compareTag("Ground"); }
 
-// The placing area carried by a collider's object, when it is enabled.
-PlacingObjectData* enabledAreaOf(stage::Collider2D& h) {
-    PlacingObjectData* p = h.object().getComponent<PlacingObjectData>();
-    return (p && p->enabled()) ? p : nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- lifecycle
@@ -65,15 +59,15 @@ void Interactable::onStart() {
     screenHeightFromCenter = stage::screenSize(runtime()).y * 0.5f;
     initSortingOrder = GetLowesetSortingOrder();
     // There are no skinned meshes in this engine: the first sprite sets the probe width.
-    if (auto* r = object().getComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly))
-        boundsArea = r->bounds().size().x;
+    if (auto* sprite = object().getComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly))
+        boundsArea = sprite->bounds().size().x;
     if (isLoopType) {
         object().addComponent<stage::AudioSource>();
-        if (auto* s = object().getComponent<stage::AudioSource>()) {
-            s->playOnAwake = false;
-            s->loop = true;
-            s->volume = ClipVolume;
-            myAudioSource = s;
+        if (auto* source = object().getComponent<stage::AudioSource>()) {
+            source->playOnAwake = false;
+            source->loop = true;
+            source->volume = ClipVolume;
+            myAudioSource = source;
         }
     }
     if (isOnGround) ChangeMySortingOrderAccordingToWorld();
@@ -110,17 +104,17 @@ void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::shared_ptr
 }
 
 void Interactable::PlayLoopSound() {
-    stage::AudioSource* s = myAudioSource.get();
-    if (!s || arrayOfObjectPlacedSounds.empty()) return;
-    s->clip = arrayOfObjectPlacedSounds[static_cast<std::size_t>(
+    stage::AudioSource* source = myAudioSource.get();
+    if (!source || arrayOfObjectPlacedSounds.empty()) return;
+    source->clip = arrayOfObjectPlacedSounds[static_cast<std::size_t>(
         runtime().random.range(0, static_cast<int>(arrayOfObjectPlacedSounds.size())))];
-    s->Play();
+    source->Play();
 }
 
 void Interactable::StopLoopSound() {
-    if (stage::AudioSource* s = myAudioSource.get()) {
-        s->Stop();
-        s->clip.reset();
+    if (stage::AudioSource* source = myAudioSource.get()) {
+        source->Stop();
+        source->clip.reset();
     }
 }
 
@@ -137,159 +131,152 @@ void Interactable::InteractedWith() {
 }
 
 Interactable::Probe Interactable::probeAtItem() {
-    stage::Runtime& rt = runtime();
     std::vector<stage::Collider2D*> hits;
-    collidersInCircle(rt, transform().position().xy(), boundsArea * 0.25f, hits);
+    collidersInCircle(runtime(), transform().position().xy(), boundsArea * 0.25f, hits);
     bool groundFound = false;
 
     if (DetectOnlyGroundWithinSomething) {
-        for (stage::Collider2D* h : hits) groundFound = groundFound || isGround(h->object());
+        for (stage::Collider2D* hit : hits) groundFound = groundFound || isGround(hit->object());
         return groundFound ? Probe::Ground : Probe::Nothing;
     }
-    for (stage::Collider2D* h : hits) {
-        if (PlacingObjectData* P = enabledAreaOf(*h)) {
-            if (tryArea(*P, *h, false, "Object is dragged inside an area")) return Probe::Placed;
-        } else if (isGround(h->object())) {
-            groundFound = true;
-            isOnGround = true;
-        }
-    }
+    const bool placed = probeAreaList(
+        hits, AreaRule::EnabledOnly,
+        [this](const AreaEntry& e) { return takeBaseEntry(e, false, "Object is dragged inside an area"); },
+        [this, &groundFound](const stage::Collider2D& hit, int) {
+            if (isGround(hit.object())) {
+                groundFound = true;
+                isOnGround = true;
+            }
+            return false;
+        });
+    if (placed) return Probe::Placed;
     return groundFound ? Probe::Ground : Probe::Nothing;
 }
 
 Interactable::Below Interactable::lookDown() {
-    stage::Runtime& rt = runtime();
     std::vector<stage::Collider2D*> hits;
-    collidersBelow(rt, transform().position().xy(), hits);
+    collidersBelow(runtime(), transform().position().xy(), hits);
     bool groundFound = false;
 
-    for (stage::Collider2D* h : hits) {
-        if (DetectOnlyGroundWithinNothing) {
-            groundFound = groundFound || isGround(h->object());
-        } else if (PlacingObjectData* P = enabledAreaOf(*h)) {
-            if (tryArea(*P, *h, true, "We raycasted and get an area with points or nor..")) return Below::Placed;
-        } else if (isGround(h->object())) {
-            groundFound = true;
-            isOnGround = true;
-        }
+    if (DetectOnlyGroundWithinNothing) {
+        for (stage::Collider2D* hit : hits) groundFound = groundFound || isGround(hit->object());
+    } else {
+        const bool placed = probeAreaList(
+            hits, AreaRule::EnabledOnly,
+            [this](const AreaEntry& e) {
+                return takeBaseEntry(e, true, "We raycasted and get an area with points or nor..");
+            },
+            [this, &groundFound](const stage::Collider2D& hit, int) {
+                if (isGround(hit.object())) {
+                    groundFound = true;
+                    isOnGround = true;
+                }
+                return false;
+            });
+        if (placed) return Below::Placed;
     }
     if (groundFound) return Below::Ground;
     ResetMe();
     return Below::Reset;
 }
 
-bool Interactable::tryArea(PlacingObjectData& P, const stage::Collider2D& h, bool foundBelow, const char* logLine) {
-    for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
-        if (arrayOfAreasToCollideWith[j].get() != &h) continue;
-        runtime().log.write(logLine);
-        isOnGround = false;
-        if (P.arrayOfPoints.empty()) {
-            placeInAreaWithoutPoints(P, foundBelow);
+bool Interactable::takeBaseEntry(const AreaEntry& e, bool foundBelow, const char* logLine) {
+    runtime().log.write(logLine);
+    isOnGround = false;
+    return takeListedEntry(
+        e,
+        [this, foundBelow](PlacingObjectData& area) {
+            placeInAreaWithoutPoints(area, foundBelow);
             return true;
-        }
-        const int i = FindNearestAvailableChildPointInArea(static_cast<int>(j));
-        if (i == -1) continue;
-        placeOnPoint(P, i, foundBelow);
-        return true;
-    }
-    return false;
+        },
+        [this, foundBelow](PlacingObjectData& area, int pointIndex) {
+            placeOnPoint(area, pointIndex, foundBelow);
+            return true;
+        });
 }
 
-void Interactable::placeInAreaWithoutPoints(PlacingObjectData& P, bool foundBelow) {
-    transform().setParent(&P.transform(), true);
-    transform().setLocalScale(originalScale);
-    if (!P.isToUseWorldSpace)
-        ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(), foundBelow ? "Drag_Layer" : "Default_Layer");
-    else
-        ChangeMySortingOrderAccordingToWorld();
-
+void Interactable::placeInAreaWithoutPoints(PlacingObjectData& area, bool foundBelow) {
+    Placement how;
+    how.layer = foundBelow ? "Drag_Layer" : "Default_Layer";
+    how.worldDepthWhenAreaAsks = true;
+    how.playSound = false;
     if (!foundBelow) {
-        if (P.sortObjectAccordingToPlace) P.SortItemsAccordingToPlacingObject();
+        placeInPointlessArea(area, how, 0);
+        if (area.sortObjectAccordingToPlace) area.SortItemsAccordingToPlacingObject();
     } else {
-        const stage::Vec3 here = transform().position();
-        const stage::Vec3 target{here.x, P.transform().position().y, 0};
         stage::Ref<Interactable> self(this);
-        stage::Ref<PlacingObjectData> area(&P);
-        stage::moveTo(object(), target, kVerticalDropSeconds).onComplete([self, area] {
-            Interactable* me = self.get();
-            if (!me) return;
-            if (PlacingObjectData* a = area.get(); a && a->sortObjectAccordingToPlace) a->SortItemsAccordingToPlacingObject();
-            me->setSpriteLayers("Default");
+        stage::Ref<PlacingObjectData> areaRef(&area);
+        placeInPointlessArea(area, how, kVerticalDropSeconds, [self, areaRef] {
+            if (PlacingObjectData* landedIn = areaRef.get(); landedIn && landedIn->sortObjectAccordingToPlace)
+                landedIn->SortItemsAccordingToPlacingObject();
+            if (Interactable* me = self.get()) me->setSpriteLayers("Default");
         });
     }
     if (animationToTrigger) playAnimatorState(object(), *animationToTrigger);
-    lastInteractedWithObject = &P.object();
+    lastInteractedWithObject = &area.object();
 }
 
-void Interactable::placeOnPoint(PlacingObjectData& P, int i, bool foundBelow) {
-    stage::Transform* T = P.pointAt(i);
-    if (!T) return;
-    PlayARandomPlaceOrItemSound(P.arrayOfObjectPlacedSounds, P.isLoopType, P.myAudioSource.get());
-    transform().setParent(T, true);
-    transform().setLocalScale(originalScale);
-    transform().setLocalRotation(originalRotation);
-    if (!P.isToUseWorldSpace)
-        ChangeMySortingOrderAccordingToPlace(P.getSortingOrderToPlace(),
-                                             P.object().compareTag("trash") ? "Default_Layer" : "Drag_Layer");
-    else
-        ChangeMySortingOrderAccordingToWorld();
+void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool foundBelow) {
+    if (!area.pointAt(pointIndex)) return;
+    // The character cannot be dragged while the item flies into its hand.
+    if (area.object().compareTag("handObject"))
+        if (Interactable* character = characterManagerOf(area.character.get())) character->isAllowToDrag = false;
 
-    const bool hand = P.object().compareTag("handObject");
-    if (hand)
-        if (Interactable* ch = characterManagerOf(P.character.get())) ch->isAllowToDrag = false;
-
+    Placement how;
+    how.layer = area.object().compareTag("trash") ? "Default_Layer" : "Drag_Layer";
+    how.worldDepthWhenAreaAsks = true;
+    how.restoreRotation = true;
     stage::Ref<Interactable> self(this);
-    stage::Ref<PlacingObjectData> area(&P);
-    stage::moveTo(object(), T->position(), kFlightSeconds).onComplete([self, area, i] {
+    stage::Ref<PlacingObjectData> areaRef(&area);
+    placeOnAreaPoint(area, pointIndex, how, kFlightSeconds, [self, areaRef] {
         Interactable* me = self.get();
-        PlacingObjectData* a = area.get();
-        if (me && a) me->pointCompletion(*a, i);
+        PlacingObjectData* landedOn = areaRef.get();
+        if (me && landedOn) me->pointCompletion(*landedOn);
     });
 
-    if (P.isTouchedObjectReset) {
-        stage::scaleTo(object(), 0.f, kShrinkSeconds).onComplete([self] {
-            if (Interactable* me = self.get()) me->ResetMe();
-        });
+    if (area.isTouchedObjectReset) {
+        shrinkAway(kShrinkSeconds);
         if (!foundBelow) return;
     }
 
-    if (P.clipToPlay) {
-        playAnimatorState(object(), *P.clipToPlay);
-    } else if (!foundBelow && animationToTrigger && P.enabled()) {
+    if (area.clipToPlay) {
+        playAnimatorState(object(), *area.clipToPlay);
+    } else if (!foundBelow && animationToTrigger && area.enabled()) {
+        // The item sits exactly on its point and the area plays instead: the flight (and so
+        // its completion) is paused.
         stage::pauseTweens(object());
         transform().setLocalPosition({0, 0, 0});
-        playAnimatorState(P.object(), *animationToTrigger);
-        if (Interactable* areaItem = P.object().getComponent<Interactable>()) areaItem->isAllowToChangeAnimation = false;
+        playAnimatorState(area.object(), *animationToTrigger);
+        if (Interactable* areaItem = area.object().getComponent<Interactable>()) areaItem->isAllowToChangeAnimation = false;
     }
-    lastInteractedWithObject = &P.object();
+    lastInteractedWithObject = &area.object();
 }
 
-void Interactable::pointCompletion(PlacingObjectData& P, int i) {
-    P.PlayObjectPlacedEvent(P.pointAt(i));
-    if (P.object().compareTag("handObject")) {
-        if (Interactable* ch = characterManagerOf(P.character.get())) ch->isAllowToDrag = true;
-        if (SortOrderManager* m = SortOrderManager::instance.get())
-            m->SortItems();
+void Interactable::pointCompletion(PlacingObjectData& area) {
+    if (area.object().compareTag("handObject")) {
+        if (Interactable* character = characterManagerOf(area.character.get())) character->isAllowToDrag = true;
+        if (SortOrderManager* manager = SortOrderManager::instance.get())
+            manager->SortItems();
         else
             reportMissingSortOrderManager();
-    } else if (P.sortObjectAccordingToPlace) {
-        P.SortItemsAccordingToPlacingObject();
+    } else if (area.sortObjectAccordingToPlace) {
+        area.SortItemsAccordingToPlacingObject();
     }
     setSpriteLayers("Default");
 }
 
 int Interactable::FindNearestAvailableChildPointInArea(int Index) {
     if (Index < 0 || Index >= static_cast<int>(arrayOfAreasToCollideWith.size())) return -1;
-    stage::Collider2D* c = arrayOfAreasToCollideWith[static_cast<std::size_t>(Index)].get();
-    PlacingObjectData* P = c ? c->object().getComponent<PlacingObjectData>() : nullptr;
-    if (!P) return -1;
-    const int n = static_cast<int>(P->arrayOfPoints.size());
-    if (n == 0) return -1;
+    stage::Collider2D* collider = arrayOfAreasToCollideWith[static_cast<std::size_t>(Index)].get();
+    PlacingObjectData* area = collider ? collider->object().getComponent<PlacingObjectData>() : nullptr;
+    if (!area) return -1;
+    const int pointCount = static_cast<int>(area->arrayOfPoints.size());
+    if (pointCount == 0) return -1;
 
     const stage::Vec3 here = transform().position();
     const stage::Transform* myParent = transform().parent();
-    auto distanceTo = [&](int k) -> float {
-        const stage::Transform* point = P->pointAt(k);
+    auto distanceTo = [&](int pointIndex) -> float {
+        const stage::Transform* point = area->pointAt(pointIndex);
         // A point whose object is gone can hold nothing.
         if (!point) return kOccupiedDistance;
         if (point->childCount() == 0) return stage::distance(here, point->position());
@@ -298,11 +285,11 @@ int Interactable::FindNearestAvailableChildPointInArea(int Index) {
 
     float best = distanceTo(0);
     int result = best == kOccupiedDistance ? -1 : 0;
-    for (int k = 1; k < n; ++k) {
-        float d = distanceTo(k);
-        if (d < best) {
-            best = d;
-            result = k;
+    for (int pointIndex = 1; pointIndex < pointCount; ++pointIndex) {
+        const float distance = distanceTo(pointIndex);
+        if (distance < best) {
+            best = distance;
+            result = pointIndex;
         }
     }
     return result;
@@ -314,9 +301,9 @@ void Interactable::DetectNearestGround(bool onGround) {
     std::vector<stage::Collider2D*> hits;
     if (onGround) {
         collidersInCircle(rt, here.xy(), kGroundTouchRadius, hits);
-        for (stage::Collider2D* h : hits) {
-            rt.log.write(h->object().name);
-            if (isGround(h->object())) {
+        for (stage::Collider2D* hit : hits) {
+            rt.log.write(hit->object().name);
+            if (isGround(hit->object())) {
                 isOnGround = true;
                 ChangeMySortingOrderAccordingToWorld();
                 return;
@@ -327,12 +314,12 @@ void Interactable::DetectNearestGround(bool onGround) {
     collidersBelow(rt, here.xy(), hits);
     float best = kGroundSearchStart;
     stage::SceneObject* nearest = nullptr;
-    for (stage::Collider2D* h : hits) {
-        if (!isGround(h->object())) continue;
-        float d = stage::distance(h->object().transform().position(), here);
-        if (d < best) {
-            best = d;
-            nearest = &h->object();
+    for (stage::Collider2D* hit : hits) {
+        if (!isGround(hit->object())) continue;
+        const float distance = stage::distance(hit->object().transform().position(), here);
+        if (distance < best) {
+            best = distance;
+            nearest = &hit->object();
         }
     }
     // No ground below: the item stays where it is.
@@ -349,62 +336,43 @@ void Interactable::DetectNearestGround(bool onGround) {
 
 void Interactable::ResetMe() {
     stage::Runtime& rt = runtime();
-    stage::Transform& t = transform();
-    stage::SceneObject* parentObj = initParent.get();
-    stage::Transform* parent = parentObj ? &parentObj->transform() : nullptr;
-    PlacingObjectData* grandArea = nullptr;
-    if (parent && parent->parent()) grandArea = parent->parent()->object().getComponent<PlacingObjectData>();
+    stage::Transform& self = transform();
+    stage::SceneObject* parentObject = initParent.get();
+    stage::Transform* parent = parentObject ? &parentObject->transform() : nullptr;
+    PlacingObjectData* pointsArea = nullptr;  // the area whose point the item started on
+    if (parent && parent->parent()) pointsArea = parent->parent()->object().getComponent<PlacingObjectData>();
 
     if (!parent) {
-        if (object().compareTag("Balloon")) {
-            // The pick-up position is a world position: a balloon that resets from inside an
-            // area (swallowed by the toy box) leaves that area's point first.
-            t.setParent(nullptr, false);
-            t.setLocalScale(originalScale);
-            t.setLocalPosition(ItemMover::previousPosition);
-            t.setRotation(originalRotation);
-        } else {
-            t.setParent(nullptr, false);
-            t.setLocalScale(originalScale);
-            t.setLocalPosition(originalPosition);
-            t.setRotation(originalRotation);
-        }
+        // A balloon goes back to where it was picked up (a world position: it has no parent).
+        restoreUnder(nullptr, object().compareTag("Balloon") ? ItemMover::previousPosition : originalPosition);
         isOnGround = initIsOnGround;
         ChangeMySortingOrderAccordingToPlace(initSortingOrder, initSortingLayer);
-    } else if (PlacingObjectData* A = parentObj->getComponent<PlacingObjectData>()) {
-        t.setParent(parent, false);
-        t.setLocalScale(originalScale);
-        t.setLocalPosition(originalPosition);
-        t.setRotation(originalRotation);
-        rt.log.write("Resetting Item " + parentObj->name);
-        ChangeMySortingOrderAccordingToPlace(A->getSortingOrderToPlace(), initSortingLayer);
-        if (A->sortObjectAccordingToPlace) A->SortItemsAccordingToPlacingObject();
+    } else if (PlacingObjectData* startArea = parentObject->getComponent<PlacingObjectData>()) {
+        // It started inside an area without points.
+        restoreUnder(parent, originalPosition);
+        rt.log.write("Resetting Item " + parentObject->name);
+        ChangeMySortingOrderAccordingToPlace(startArea->getSortingOrderToPlace(), initSortingLayer);
+        if (startArea->sortObjectAccordingToPlace) startArea->SortItemsAccordingToPlacingObject();
         isOnGround = initIsOnGround;
     } else if (!parent->parent()) {
-        t.setParent(parent, false);
-        t.setLocalScale(originalScale);
-        t.setLocalPosition(originalPosition);
-        t.setRotation(originalRotation);
+        restoreUnder(parent, originalPosition);
         isOnGround = initIsOnGround;
         ChangeMySortingOrderAccordingToPlace(initSortingOrder, initSortingLayer);
-    } else if (grandArea) {
-        PlacingObjectData& A = *grandArea;
-        const int n = static_cast<int>(A.arrayOfPoints.size());
-        for (int k = 0; k < n; ++k) {
-            stage::Transform* point = A.pointAt(k);
+    } else if (pointsArea) {
+        PlacingObjectData& homeArea = *pointsArea;
+        const int pointCount = static_cast<int>(homeArea.arrayOfPoints.size());
+        for (int pointIndex = 0; pointIndex < pointCount; ++pointIndex) {
+            stage::Transform* point = homeArea.pointAt(pointIndex);
             if (point && point->childCount() == 0) {
-                t.setParent(point, false);
-                t.setLocalScale(originalScale);
-                t.setLocalPosition({0, 0, 0});
-                t.setRotation(originalRotation);
-                rt.log.write(std::to_string(A.getSortingOrderToPlace()));
+                restoreUnder(point, {0, 0, 0});
+                rt.log.write(std::to_string(homeArea.getSortingOrderToPlace()));
                 rt.log.write(initSortingLayer);
-                ChangeMySortingOrderAccordingToPlace(A.getSortingOrderToPlace(), initSortingLayer);
-                if (A.sortObjectAccordingToPlace) A.SortItemsAccordingToPlacingObject();
+                ChangeMySortingOrderAccordingToPlace(homeArea.getSortingOrderToPlace(), initSortingLayer);
+                if (homeArea.sortObjectAccordingToPlace) homeArea.SortItemsAccordingToPlacingObject();
                 isOnGround = initIsOnGround;
                 break;
             }
-            if (k == n - 1) {
+            if (pointIndex == pointCount - 1) {
                 // Every point is taken: drop the item anew where the last point is. A drop
                 // that would send it back here again leaves it at that spot instead, so a
                 // full area with nothing below cannot loop.
@@ -412,20 +380,14 @@ void Interactable::ResetMe() {
                     ChangeMySortingOrderAccordingToPlace(initSortingOrder, initSortingLayer);
                     break;
                 }
-                const stage::Vec3 spot = point ? point->position() : t.position();
-                if (t.parent()) t.setParent(nullptr, true);
-                t.setLocalScale(originalScale);
-                t.setLocalPosition(spot);
-                t.setRotation(originalRotation);
+                restoreUnder(nullptr, point ? point->position() : self.position());
                 ++resetRedropDepth_;
                 InteractedWith();
                 --resetRedropDepth_;
             }
         }
     } else {
-        t.setLocalScale(originalScale);
-        t.setLocalPosition({0, 0, 0});
-        t.setRotation(originalRotation);
+        restoreUnder(self.parent(), {0, 0, 0});
         isOnGround = initIsOnGround;
     }
 
@@ -433,13 +395,89 @@ void Interactable::ResetMe() {
     if (isOnGround) ChangeMySortingOrderAccordingToWorld();
 }
 
+// ---------------------------------------------------------------- drop building blocks
+
+PlacingObjectData* Interactable::placingAreaOf(const stage::Collider2D& hit, AreaRule rule) {
+    PlacingObjectData* area = hit.object().getComponent<PlacingObjectData>();
+    if (!area) return nullptr;
+    return (rule == AreaRule::EnabledOrNot || area->enabled()) ? area : nullptr;
+}
+
+void Interactable::placementDepth(PlacingObjectData& area, const Placement& how) {
+    if (how.worldDepthWhenAreaAsks && area.isToUseWorldSpace)
+        ChangeMySortingOrderAccordingToWorld();
+    else
+        ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), how.layer);
+}
+
+bool Interactable::placeOnAreaPoint(PlacingObjectData& area, int pointIndex, const Placement& how, float seconds,
+                                    Arrival arrived) {
+    stage::Transform* point = area.pointAt(pointIndex);
+    if (!point) return false;
+    if (how.playSound) PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
+    joinParent(point);
+    if (how.restoreRotation) transform().setLocalRotation(originalRotation);
+    if (!how.depthOnArrival) placementDepth(area, how);
+
+    stage::Ref<Interactable> self(this);
+    stage::Ref<PlacingObjectData> areaRef(&area);
+    stage::moveTo(object(), point->position(), seconds)
+        .onComplete([self, areaRef, pointIndex, how, arrived = std::move(arrived)] {
+            Interactable* me = self.get();
+            PlacingObjectData* landedOn = areaRef.get();
+            if (!me || !landedOn) return;
+            landedOn->PlayObjectPlacedEvent(landedOn->pointAt(pointIndex));
+            if (how.depthOnArrival) me->placementDepth(*landedOn, how);
+            if (arrived) arrived();
+        });
+    return true;
+}
+
+void Interactable::placeInPointlessArea(PlacingObjectData& area, const Placement& how, float seconds, Arrival arrived) {
+    if (how.playSound) PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
+    joinParent(&area.transform());
+    if (!how.depthOnArrival || seconds <= 0) placementDepth(area, how);
+    if (seconds <= 0) return;
+
+    const stage::Vec3 target{transform().position().x, area.transform().position().y, 0};
+    stage::Ref<Interactable> self(this);
+    stage::Ref<PlacingObjectData> areaRef(&area);
+    stage::moveTo(object(), target, seconds).onComplete([self, areaRef, how, arrived = std::move(arrived)] {
+        Interactable* me = self.get();
+        if (!me) return;
+        if (PlacingObjectData* landedIn = areaRef.get(); landedIn && how.depthOnArrival)
+            me->placementDepth(*landedIn, how);
+        if (arrived) arrived();
+    });
+}
+
+void Interactable::shrinkAway(float seconds) {
+    stage::Ref<Interactable> self(this);
+    stage::scaleTo(object(), 0.f, seconds).onComplete([self] {
+        if (Interactable* me = self.get()) me->ResetMe();
+    });
+}
+
+void Interactable::joinParent(stage::Transform* parent) {
+    transform().setParent(parent, true);
+    transform().setLocalScale(originalScale);
+}
+
+void Interactable::restoreUnder(stage::Transform* parent, stage::Vec3 localPosition) {
+    stage::Transform& self = transform();
+    self.setParent(parent, false);
+    self.setLocalScale(originalScale);
+    self.setLocalPosition(localPosition);
+    self.setRotation(originalRotation);
+}
+
 // ---------------------------------------------------------------- depth
 
 int Interactable::GetLowesetSortingOrder() {
     bool any = false;
     int lowest = 0;
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& r) {
-        if (!any || r.sortingOrder < lowest) lowest = r.sortingOrder;
+    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
+        if (!any || sprite.sortingOrder < lowest) lowest = sprite.sortingOrder;
         any = true;
     });
     return lowest;
@@ -448,8 +486,8 @@ int Interactable::GetLowesetSortingOrder() {
 int Interactable::GetHighestSortingOrder() {
     bool any = false;
     int highest = 0;
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& r) {
-        if (!any || r.sortingOrder > highest) highest = r.sortingOrder;
+    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
+        if (!any || sprite.sortingOrder > highest) highest = sprite.sortingOrder;
         any = true;
     });
     return highest;
@@ -457,18 +495,19 @@ int Interactable::GetHighestSortingOrder() {
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
     const int delta = l - GetLowesetSortingOrder();
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& r) {
-        r.sortingLayerName = sortingOrderLayer;
-        r.sortingOrder += delta;
+    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
+        sprite.sortingLayerName = sortingOrderLayer;
+        sprite.sortingOrder += delta;
     });
-    forEachInHierarchy<stage::Canvas>(object(), stage::Include::Inactive, [&](stage::Canvas& c) {
-        c.sortingLayerName = sortingOrderLayer;
-        c.sortingOrder += delta;
+    forEachInHierarchy<stage::Canvas>(object(), stage::Include::Inactive, [&](stage::Canvas& canvas) {
+        canvas.sortingLayerName = sortingOrderLayer;
+        canvas.sortingOrder += delta;
     });
-    forEachInHierarchy<stage::ParticleSystem>(object(), stage::Include::ActiveOnly, [&](stage::ParticleSystem& p) {
-        p.sortingLayerName = sortingOrderLayer;
-        p.sortingOrder += delta;
-    });
+    forEachInHierarchy<stage::ParticleSystem>(object(), stage::Include::ActiveOnly,
+                                              [&](stage::ParticleSystem& particles) {
+                                                  particles.sortingLayerName = sortingOrderLayer;
+                                                  particles.sortingOrder += delta;
+                                              });
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
@@ -477,20 +516,20 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
     if (characterManagerOf(&object())) {
         std::vector<stage::Collider2D*> near;
         collidersInCircleOnLayer(runtime(), here.xy(), 0.4f, "InteractableObject", near);
-        for (stage::Collider2D* c : near) {
-            stage::SceneObject& o = c->object();
-            if (o.name == object().name) continue;
-            Interactable* other = characterManagerOf(&o);
+        for (stage::Collider2D* hit : near) {
+            stage::SceneObject& neighbour = hit->object();
+            if (neighbour.name == object().name) continue;
+            Interactable* other = characterManagerOf(&neighbour);
             if (!other) continue;
-            if (stage::distance(c->transform().position(), here) <= 0.5f)
+            if (stage::distance(hit->transform().position(), here) <= 0.5f)
                 neighbourMax = std::max(neighbourMax, other->GetHighestSortingOrder());
         }
     }
     const int order = std::abs(static_cast<int>(screenHeightFromCenter) - static_cast<int>(here.y * 10.f)) + neighbourMax;
     ChangeMySortingOrderAccordingToPlace(order, "Default_Layer");
     if (isOnGround) {
-        if (SortOrderManager* m = SortOrderManager::instance.get())
-            m->SortItems();
+        if (SortOrderManager* manager = SortOrderManager::instance.get())
+            manager->SortItems();
         else
             reportMissingSortOrderManager();
     }
@@ -498,22 +537,22 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
 
 // ---------------------------------------------------------------- helpers
 
-void Interactable::setSpriteLayers(const std::string& layer) {
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::ActiveOnly,
-                                              [&](stage::SpriteRenderer& r) { r.sortingLayerName = layer; });
+void Interactable::setSpriteLayers(const std::string& layer, stage::Include include) {
+    forEachInHierarchy<stage::SpriteRenderer>(object(), include,
+                                              [&](stage::SpriteRenderer& sprite) { sprite.sortingLayerName = layer; });
 }
 
 void Interactable::playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip) {
-    if (stage::Animator* a = on.getComponent<stage::Animator>())
-        a->Play(clip.name);
+    if (stage::Animator* animator = on.getComponent<stage::Animator>())
+        animator->Play(clip.name);
     else
         reportOnce("Interactable: " + stage::quoteForLog(on.name) + " has no Animator to play " +
                    stage::quoteForLog(clip.name) + "; the clip is skipped");
 }
 
 void Interactable::playEffect(const std::shared_ptr<stage::AudioClip>& clip) {
-    if (SoundManager* sm = SoundManager::instance.get())
-        sm->PlayEffect(clip);
+    if (SoundManager* sound = SoundManager::instance.get())
+        sound->PlayEffect(clip);
     else
         reportOnce("Interactable: the scene has no SoundManager; placement sounds are skipped");
 }

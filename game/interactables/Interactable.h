@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "engine/scene/event.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
+#include "engine/scene/scene_object.h"
+#include "game/interactables/PlacingObjectData.h"
 
 namespace stage {
 class Collider2D;
@@ -16,8 +19,6 @@ struct AudioClip;
 class AudioSource;
 struct AnimationClip;
 } // namespace stage
-
-class PlacingObjectData;
 
 // Listener lists without arguments, raised when an item is lifted and when it is released.
 using OnTocuhStart = stage::Event<>;
@@ -137,6 +138,97 @@ public:
     template <class B> static void describe(B& b);
 
 protected:
+    // ---- Drop building blocks
+    // The pieces the drop resolutions are made of: the base InteractedWith, AttacherObjects,
+    // CharacterManager and ClothAttacherObjects each put them together with their own rules
+    // (which areas count, log lines, sounds, sorting layers, durations). All positions are
+    // world units, all durations game seconds.
+
+    // Which placing areas a probe takes up: only enabled ones, or enabled or not.
+    enum class AreaRule { EnabledOnly, EnabledOrNot };
+    // One entry of arrayOfAreasToCollideWith that a probe met: the collider `hit` (the
+    // hitIndex-th of the query result) is entry `entry`, and carries `area`.
+    struct AreaEntry {
+        PlacingObjectData& area;
+        int entry;
+        const stage::Collider2D& hit;
+        int hitIndex;
+    };
+
+    // The placing area on `hit`'s object that `rule` lets a drop use, or null.
+    static PlacingObjectData* placingAreaOf(const stage::Collider2D& hit, AreaRule rule);
+    // Calls tryEntry(AreaEntry) for every index of arrayOfAreasToCollideWith whose entry is
+    // `hit` (compared by identity), in index order, until one call returns true (it placed
+    // the item). True when one did.
+    template <class F>
+    bool tryListedEntries(const stage::Collider2D& hit, int hitIndex, PlacingObjectData& area, F&& tryEntry);
+    // Walks `hits` in order. A hit that carries a placing area under `rule` goes through
+    // tryListedEntries; every other hit goes to otherHit(hit, hitIndex). Stops at the first
+    // call that returns true, and returns true; false after the last hit.
+    template <class Entry, class Other>
+    bool probeAreaList(const std::vector<stage::Collider2D*>& hits, AreaRule rule, Entry&& tryEntry,
+                       Other&& otherHit);
+    // The usual use of a listed entry: an area without points takes the item
+    // (intoArea(area)); otherwise its nearest free point does
+    // (ontoPoint(area, FindNearestAvailableChildPointInArea(entry))), and an area whose points
+    // are all taken gives false, so the probe goes on. intoArea and ontoPoint return whether
+    // they placed the item.
+    template <class IntoArea, class OntoPoint>
+    bool takeListedEntry(const AreaEntry& e, IntoArea&& intoArea, OntoPoint&& ontoPoint);
+
+    // How a placement puts the item into an area; the drops differ in these.
+    struct Placement {
+        // The item takes the area's sorting order (getSortingOrderToPlace) on this layer...
+        std::string layer = "Default_Layer";
+        // ...or the world depth rule instead, when this is set and the area has
+        // isToUseWorldSpace.
+        bool worldDepthWhenAreaAsks = false;
+        // The depth is set when the flight or drop ends rather than at once.
+        bool depthOnArrival = false;
+        // The area's placement sounds play first (PlayARandomPlaceOrItemSound).
+        bool playSound = true;
+        // On a point, the local rotation goes back to originalRotation.
+        bool restoreRotation = false;
+    };
+    // A step run when a placement's flight or drop lands.
+    using Arrival = std::function<void()>;
+    // Onto point `pointIndex` of `area`: the area's sound, parent = the point (world position
+    // kept), local scale originalScale (and local rotation originalRotation), the depth, then
+    // a flight of `seconds` to the point's world position. When it lands, while the item and
+    // the area both live: the area's placed event with that point, the depth if it waited
+    // for the landing, then `arrived`. A new pick-up pauses the flight, and then none of that
+    // runs. False, with nothing done, when the point is gone.
+    bool placeOnAreaPoint(PlacingObjectData& area, int pointIndex, const Placement& how, float seconds,
+                          Arrival arrived = {});
+    // Into `area`, which has no points: the area's sound, parent = the area (world position
+    // kept), local scale originalScale, the depth. With `seconds` > 0 the item then drops
+    // straight to (its x, the area's world y, 0) in that time, and when it lands (while the
+    // item lives) gets the depth if it waited for the landing (while the area lives too),
+    // then `arrived`; with 0 it stays where it is.
+    void placeInPointlessArea(PlacingObjectData& area, const Placement& how, float seconds, Arrival arrived = {});
+    // Shrinks the item to scale 0 in `seconds`, then ResetMe (an area that swallows what it
+    // takes). A swallow started by ResetMe's own re-drop ends with the item left at the
+    // re-drop spot, so a full home area whose last point lies in a swallowing area cannot
+    // send the item round that cycle for ever.
+    void shrinkAway(float seconds);
+    // Parent = `parent` (null: the top of the hierarchy), keeping the world position; then
+    // local scale originalScale.
+    void joinParent(stage::Transform* parent);
+    // Parent = `parent` (null: the top of the hierarchy) without keeping world values; local
+    // scale originalScale, local position `localPosition`, world rotation originalRotation.
+    // The restore every branch of ResetMe ends with.
+    void restoreUnder(stage::Transform* parent, stage::Vec3 localPosition);
+    // Sets the sorting layer of every sprite renderer on the item's hierarchy (`include`
+    // says whether inactive objects count); orders are kept.
+    void setSpriteLayers(const std::string& layer, stage::Include include = stage::Include::ActiveOnly);
+    // Plays on `on`'s animator the state named after `clip`; says once when `on` has none.
+    void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
+    // Plays a clip once on the sound manager's effect channel; says once when there is none.
+    void playEffect(const std::shared_ptr<stage::AudioClip>& clip);
+    // Writes `line` to the log unless it is there already: missing scene content is told
+    // once and play goes on without it.
+    void reportOnce(const std::string& line);
+
     // Parent on start (its scene object), none for an item at the top of the hierarchy.
     stage::Ref<stage::SceneObject> initParent;
     int initSortingOrder = 0;
@@ -153,20 +245,15 @@ private:
     Probe probeAtItem();
     // The ray straight down: a listed area takes it, or it is reset, or ground lies below.
     Below lookDown();
-    // Tries every entry of arrayOfAreasToCollideWith that is `h`; true when P took the item.
-    bool tryArea(PlacingObjectData& P, const stage::Collider2D& h, bool foundBelow, const char* logLine);
-    void placeInAreaWithoutPoints(PlacingObjectData& P, bool foundBelow);
-    void placeOnPoint(PlacingObjectData& P, int i, bool foundBelow);
-    void pointCompletion(PlacingObjectData& P, int i);
-    void setSpriteLayers(const std::string& layer);
-    void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
-    // Plays a clip once on the sound manager's effect channel.
-    void playEffect(const std::shared_ptr<stage::AudioClip>& clip);
+    // The base drop's use of a listed entry met at the item or below it.
+    bool takeBaseEntry(const AreaEntry& e, bool foundBelow, const char* logLine);
+    void placeInAreaWithoutPoints(PlacingObjectData& area, bool foundBelow);
+    void placeOnPoint(PlacingObjectData& area, int pointIndex, bool foundBelow);
+    void pointCompletion(PlacingObjectData& area);
+    // Applies the depth a Placement asks for in `area`.
+    void placementDepth(PlacingObjectData& area, const Placement& how);
     // Says once in the log that the scene has no SortOrderManager (the sort is skipped).
     void reportMissingSortOrderManager();
-    // Writes `line` to the log unless it is there already: missing scene content is told
-    // once and play goes on without it.
-    void reportOnce(const std::string& line);
 
     float boundsArea = 0.25f;
     float screenHeightFromCenter = 0;
@@ -175,3 +262,37 @@ private:
     // Depth of ResetMe's re-drop from a full area; a second nested reset stays put.
     int resetRedropDepth_ = 0;
 };
+
+// ---------------------------------------------------------------- drop building blocks
+
+template <class F>
+bool Interactable::tryListedEntries(const stage::Collider2D& hit, int hitIndex, PlacingObjectData& area,
+                                    F&& tryEntry) {
+    for (std::size_t entry = 0; entry < arrayOfAreasToCollideWith.size(); ++entry) {
+        if (arrayOfAreasToCollideWith[entry].get() != &hit) continue;
+        if (tryEntry(AreaEntry{area, static_cast<int>(entry), hit, hitIndex})) return true;
+    }
+    return false;
+}
+
+template <class Entry, class Other>
+bool Interactable::probeAreaList(const std::vector<stage::Collider2D*>& hits, AreaRule rule, Entry&& tryEntry,
+                                 Other&& otherHit) {
+    for (std::size_t hitIndex = 0; hitIndex < hits.size(); ++hitIndex) {
+        const stage::Collider2D& hit = *hits[hitIndex];
+        if (PlacingObjectData* area = placingAreaOf(hit, rule)) {
+            if (tryListedEntries(hit, static_cast<int>(hitIndex), *area, tryEntry)) return true;
+        } else if (otherHit(hit, static_cast<int>(hitIndex))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class IntoArea, class OntoPoint>
+bool Interactable::takeListedEntry(const AreaEntry& e, IntoArea&& intoArea, OntoPoint&& ontoPoint) {
+    if (e.area.arrayOfPoints.empty()) return intoArea(e.area);
+    const int pointIndex = FindNearestAvailableChildPointInArea(e.entry);
+    if (pointIndex == -1) return false;
+    return ontoPoint(e.area, pointIndex);
+}
