@@ -6,7 +6,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator.h"
 #include "engine/device/install.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/activities/PlayDrumSoundScript.h"
@@ -17,7 +17,7 @@
 using activities_test::clip;
 using activities_test::tap;
 using activities_test::timesPlayed;
-using core_test::Room;
+using Room = activities_test::TapRoom;
 
 namespace {
 
@@ -37,10 +37,10 @@ struct MusicCorner {
     stage::PersistentStore* store = nullptr;
 
     explicit MusicCorner(const std::filesystem::path& dataDir = {}, int pictureCount = 5) {
-        stage::DeviceOptions options;
-        options.dataDir = dataDir;
-        store = &stage::installDevice(room.rt, options).store;
-        for (int i = 0; i < pictureCount; ++i) pictures.push_back(core_test::box(0.5f, 0.5f));
+        auto* services = room.rt.system<stage::DeviceServices>();
+        if (!dataDir.empty()) services->store = std::move(stage::PersistentStore::open(dataDir / "store.json", room.rt.log).store);
+        store = &services->store;
+        for (int i = 0; i < pictureCount; ++i) pictures.push_back(room.box(0.5f, 0.5f));
         cassette = room.pickable("CassettePlayer", {kCassetteX, 2}, 2);
         cassette->getComponent<stage::SpriteRenderer>()->color = {0.4f, 0.4f, 0.4f, 0.6f};
         cassetteButton = room.built("Play", [](stage::SceneObject& o) {
@@ -216,7 +216,7 @@ TEST(NumberGame, CountGoesOnOverVisits) {
 TEST(NumberGame, CountPastThePicturesKeepsThePicture) {
     MusicCorner m({}, 2);
     m.store->set("InstrumentPlayed", 2);
-    auto own = core_test::box(0.5f, 0.5f);
+    auto own = m.room.box(0.5f, 0.5f);
     m.number(0).getComponent<stage::SpriteRenderer>()->sprite = own;
     m.play(0);
     EXPECT_EQ(m.picture(0), own);

@@ -17,7 +17,7 @@
 using activities_test::clip;
 using activities_test::tap;
 using activities_test::timesPlayed;
-using core_test::Room;
+using Room = activities_test::TapRoom;
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(StateChanger, CyclesThroughItsLooks) {
         changer->isSpriteBased = k.sprites;
         std::vector<std::shared_ptr<stage::Sprite>> looks;
         for (int i = 0; i < 3; ++i) {
-            looks.push_back(core_test::box(1, 1));
+            looks.push_back(room.box(1, 1));
             changer->arrayOfSpritesToChangeWith.push_back(looks.back());
             auto a = animation("State" + std::to_string(i));
             animator->clips.push_back(a);
@@ -88,7 +88,7 @@ TEST(StateChanger, GuardRefusesTapsMeantForSomethingElse) {
     stage::SceneObject* frame = room.pickable("Frame", {0, 0}, 3);
     auto* changer = frame->addComponent<StateChangerObject>();
     changer->isSpriteBased = true;
-    changer->arrayOfSpritesToChangeWith = {core_test::box(1, 1), core_test::box(1, 1)};
+    changer->arrayOfSpritesToChangeWith = {room.box(1, 1), room.box(1, 1)};
     changer->tappingSound = clip("swish");
     room.frame();
 
@@ -219,8 +219,8 @@ TEST(Switch, OwnAudioSource) {
     EXPECT_FALSE(given.own().loop);
 
     for (bool soundOn : {true, false}) {
-        GameManager::soundState = soundOn;
         SwitchRoom added;
+        GameManager::soundState = soundOn;
         added.room.frame();
         EXPECT_TRUE(added.own().loop);
         EXPECT_FALSE(added.own().playOnAwake);

@@ -23,7 +23,7 @@
 using activities_test::clip;
 using activities_test::tap;
 using activities_test::timesPlayed;
-using core_test::Room;
+using Room = activities_test::TapRoom;
 
 namespace {
 // The turn from `from` to `to` in degrees, clockwise positive, within one turn.
@@ -100,7 +100,7 @@ struct Kitchen {
             o.addComponent<IsGlassCheck>()->isCheckGlass = full;
         }, &spot->transform());
         auto* drink = room.rt.scenes().createObject("Liquid", &g->transform())->addComponent<stage::SpriteRenderer>();
-        drink->sprite = core_test::box(0.4f, 0.28f);
+        drink->sprite = room.box(0.4f, 0.28f);
         drink->drawMode = stage::SpriteDrawMode::Sliced;
         drink->size = {0.4f, level};
         return g->getComponent<IsGlassCheck>();
