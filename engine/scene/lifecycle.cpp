@@ -1,5 +1,8 @@
 #include "engine/scene/lifecycle.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -43,15 +46,33 @@ void Lifecycle::activateTree(SceneObject& root) {
     }
 }
 
+namespace {
+
+// The children of `root` as they are now. Hooks run during a walk may move a child out of
+// `root` (shifting the later ones down) or add new ones; walking a copy visits each child
+// that was there exactly once, and a child that has left is skipped (its own move ran its hooks).
+std::vector<std::shared_ptr<SceneObject>> childrenOf(SceneObject& root) {
+    std::vector<std::shared_ptr<SceneObject>> out;
+    const std::size_t n = root.transform().childCount();
+    if (n == 0) return out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(root.transform().child(i)->object().shared_from_this());
+    return out;
+}
+
+bool stillChildOf(const SceneObject& child, const SceneObject& root) {
+    return child.transform().parent() == &root.transform();
+}
+
+} // namespace
+
 void Lifecycle::deactivateTree(SceneObject& root) {
     for (std::size_t i = 0; i < root.components_.size(); ++i) {
         auto keep = root.components_[i];
         deactivateComponent(*keep);
     }
-    for (std::size_t i = 0; i < root.transform().childCount(); ++i) {
-        SceneObject& child = root.transform().child(i)->object();
-        if (child.activeSelf()) deactivateTree(child);
-    }
+    for (const auto& child : childrenOf(root))
+        if (stillChildOf(*child, root) && child->activeSelf()) deactivateTree(*child);
 }
 
 void Lifecycle::destroyComponent(Component& c) {
@@ -66,7 +87,8 @@ void Lifecycle::destroyTree(SceneObject& root) {
         auto keep = root.components_[i];
         destroyComponent(*keep);
     }
-    for (std::size_t i = 0; i < root.transform().childCount(); ++i) destroyTree(root.transform().child(i)->object());
+    for (const auto& child : childrenOf(root))
+        if (stillChildOf(*child, root)) destroyTree(*child);
 }
 
 void Lifecycle::markDead(SceneObject& o) {

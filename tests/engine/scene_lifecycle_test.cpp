@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/scene_loader.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/install.h"
+#include "engine/physics/physics_world.h"
 #include "tests/engine/scene_test_support.h"
 
 using namespace stage;
@@ -117,6 +120,49 @@ TEST_F(LifecycleTest, ObjectMovedOutOfASubtreeBeingActivatedIsActivated) {
     EXPECT_EQ(take(), (J{"b:create", "b:enable"}));
     b->transform().setParent(&p->transform());
     EXPECT_TRUE(take().empty()) << "moving an active object between active parents runs no hook";
+}
+
+// A's hook moves A itself out of P while P is deactivated or destroyed: its later sibling B
+// still gets its hooks, and B's collider is no longer found while B is inactive.
+TEST_F(LifecycleTest, ObjectLeavingASubtreeBeingDeactivatedOrDestroyedSkipsNoSibling) {
+    struct Leaver : Behaviour {
+        Ref<SceneObject> to;
+        void leave() { transform().setParent(to ? &to->transform() : nullptr); }
+        void onDisable() override { leave(); }
+    };
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "deactivate");
+        Runtime local;
+        installPhysics(local);
+        SceneObject* q = local.scenes().createObject("Q");
+        SceneObject* p = local.scenes().createObject("P");
+        SceneObject* a = local.scenes().createObject("A", &p->transform());
+        SceneObject* b = local.scenes().createObject("B", &p->transform());
+        b->transform().setPosition({3, 0, 0});
+        b->addComponent<BoxCollider2D>();
+        auto r = std::make_shared<Recorder>();
+        r->label = "b";
+        b->attachComponent(r);
+        a->addComponent<Leaver>()->to = q;
+        local.frame(0.02f);
+        Recorder::journal().clear();
+        std::vector<Collider2D*> hits;
+        local.system<PhysicsWorld>()->overlapCircleAll(hits, {3, 0}, 0.1f);
+        ASSERT_EQ(hits.size(), 1u);
+
+        if (destroy) {
+            local.scenes().destroy(p);
+            local.scenes().applyEndOfFrame();
+            EXPECT_EQ(take(), (J{"b:disable", "b:destroy"}));
+        } else {
+            p->setActive(false);
+            EXPECT_EQ(take(), (J{"b:disable"}));
+        }
+        EXPECT_EQ(a->transform().parent(), &q->transform());
+        local.frame(0.02f);
+        local.system<PhysicsWorld>()->overlapCircleAll(hits, {3, 0}, 0.1f);
+        EXPECT_TRUE(hits.empty());
+    }
 }
 
 TEST_F(LifecycleTest, ObjectsSpawnedWhileASceneUnloadsGoWithIt) {
