@@ -167,6 +167,10 @@ std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h
             if (auto e = h.click(s["click"].get<std::string>()); !e.empty()) return fail(e);
             frames(1);
         } else if (kind == "call") {
+            // A call before the first frame reaches a behaviour that has not started yet, whose
+            // start would then overwrite what the call did: run the due starts first, as the
+            // first frame would before any behaviour is called.
+            rt.runStarts();
             std::string path = s["call"];
             stage::SceneObject* o = findByPath(rt, path);
             if (!o) return fail("no object at '" + path + "'");

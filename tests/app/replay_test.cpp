@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/replay.h"
+#include "engine/content/describe.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -48,4 +49,29 @@ TEST(ReplayRun, StopsAtTheFrameThatQuits) {
     EXPECT_EQ(rt.clock.frameCount, 3u);
 }
 
+// A call in the first step reaches a behaviour that has started: its start does not then
+// overwrite what the call did.
+struct StartsAt41 : stage::Behaviour {
+    int count = 0;
+    void onStart() override { count = 41; }
+    void Bump() { ++count; }
+    template <class B> static void describe(B& b) {
+        b.field("count", &StartsAt41::count);
+        b.op("Bump", &StartsAt41::Bump);
+    }
+};
+
+TEST(ReplayRun, ACallInTheFirstStepComesAfterTheStarts) {
+    stage::Runtime rt;
+    auto* counter = rt.scenes().createObject("Counter")->addComponent<StartsAt41>();
+    std::optional<stage::ContentError> err;
+    auto replay = playhouse::Replay::parse(
+        nlohmann::json::parse(R"({"steps": [{"call": "Counter", "operation": "Bump"}, {"frames": 1}]})"), "r.json", err);
+    ASSERT_TRUE(replay);
+    EXPECT_FALSE(replay->run(rt, {}, 0.02));
+    EXPECT_EQ(counter->count, 42);
+}
+
 } // namespace
+
+STAGE_REGISTER(StartsAt41)
