@@ -167,10 +167,6 @@ void Animator::fireEvents(double from, double to, bool includeFrom) {
     }
 }
 
-void Animator::report(const std::string& line) {
-    if (std::find(reported_.begin(), reported_.end(), line) != reported_.end()) return;
-    reported_.push_back(line);
-    runtime().log.write(line);
-}
+void Animator::report(const std::string& line) { runtime().log.writeOnce(line); }
 
 } // namespace stage

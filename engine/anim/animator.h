@@ -78,7 +78,6 @@ private:
     std::uint64_t playSerial_ = 0;  // changes with every Play / Rebind
     std::deque<ClipBindings> bindings_;  // a deque: references stay valid as clips are bound
     std::vector<PoseValue> pose_;
-    std::vector<std::string> reported_;  // log lines given once
 };
 
 } // namespace stage

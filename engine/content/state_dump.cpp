@@ -57,6 +57,8 @@ nlohmann::json dumpState(Runtime& rt) {
     for (SceneObject* o : all) kept.push_back(dumpObject(*o));
     out["keptObjects"] = std::move(kept);
     out["log"] = rt.log.lines();
+    // A long run keeps only its latest lines; the count tells how many came before them.
+    if (rt.log.dropped() > 0) out["logDropped"] = rt.log.dropped();
     rt.dumpSystems(out);
     return out;
 }

@@ -15,11 +15,8 @@ void GameManager::ShowAdsOnScene() {
         return;
     }
     if (sceneCounter == maxSceneCounter) {
-        if (!services && !toldNoDevice_) {
-            // Without device services nothing can report a network; no ad is due.
-            rt.log.write("GameManager: no device services in this run, the network reads as unreachable");
-            toldNoDevice_ = true;
-        }
+        // Without device services nothing can report a network; no ad is due.
+        if (!services) rt.log.writeOnce("GameManager: no device services in this run, the network reads as unreachable");
         showAds = services && services->device.networkReachability() != stage::NetworkReachability::None;
         sceneCounter = 0;
     } else {

@@ -88,5 +88,4 @@ public:
     template <class B> static void describe(B& b);
 
 private:
-    bool toldNoDevice_ = false;
 };

@@ -75,10 +75,8 @@ void ItemMover::onStart() {
 
 stage::Camera* ItemMover::camera() {
     if (!myCamera) myCamera = stage::Camera::main(runtime());
-    if (!myCamera && !toldNoCamera_) {
-        runtime().log.write("ItemMover: no main camera (a Camera on an object tagged \"MainCamera\"), touches are ignored");
-        toldNoCamera_ = true;
-    }
+    if (!myCamera)
+        runtime().log.writeOnce("ItemMover: no main camera (a Camera on an object tagged \"MainCamera\"), touches are ignored");
     return myCamera.get();
 }
 

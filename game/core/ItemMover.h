@@ -97,5 +97,4 @@ private:
     // Counts the touches this mover took; a pending drop step of an older touch leaves a
     // newer touch's item and the locks alone.
     std::uint64_t touchSerial_ = 0;
-    bool toldNoCamera_ = false;
 };

@@ -20,10 +20,8 @@ void MainScript::measureBackground() {
     stage::SpriteRenderer* r = bg ? bg->getComponent<stage::SpriteRenderer>() : nullptr;
     if (!r) {
         // The drag range keeps its last values; a room without a background is content to fix.
-        if (!toldNoBackground_)
-            runtime().log.write(bg ? "MainScript: bgTransform has no sprite renderer, the drag range is not measured"
+        runtime().log.writeOnce(bg ? "MainScript: bgTransform has no sprite renderer, the drag range is not measured"
                                    : "MainScript: no bgTransform, the drag range is not measured");
-        toldNoBackground_ = true;
         return;
     }
     bgBounds = r->bounds();

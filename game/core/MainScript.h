@@ -41,5 +41,4 @@ public:
 private:
     void measureBackground();
     bool isTouchEnabled = true;
-    bool toldNoBackground_ = false;
 };

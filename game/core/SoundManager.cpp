@@ -15,9 +15,7 @@ void SoundManager::onCreate() {
 }
 
 void SoundManager::reportMissing(const char* channel) {
-    if (toldMissing_) return;
-    toldMissing_ = true;
-    runtime().log.write(std::string("SoundManager: no ") + channel + " in the scene, sounds on it are skipped");
+    runtime().log.writeOnce(std::string("SoundManager: no ") + channel + " in the scene, sounds on it are skipped");
 }
 
 void SoundManager::PlayEffect(const std::shared_ptr<stage::AudioClip>& clip) {

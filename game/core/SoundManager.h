@@ -41,5 +41,4 @@ public:
 private:
     // Says once that a channel the scene should have supplied is missing.
     void reportMissing(const char* channel);
-    bool toldMissing_ = false;
 };

@@ -43,9 +43,7 @@ void AttacherObjects::makeThread() {
     if (!made) {
         stage::SceneObject* tmpl = ThreadTemplate.get();
         if (!tmpl) {
-            if (!toldNoTemplate_)
-                rt.log.write("AttacherObjects: " + object().name + " has no ThreadTemplate, no thread is drawn");
-            toldNoTemplate_ = true;
+            rt.log.writeOnce("AttacherObjects: " + object().name + " has no ThreadTemplate, no thread is drawn");
             thread.reset();
             threadUsing.reset();
             endPoint.reset();
@@ -70,9 +68,7 @@ void AttacherObjects::makeThread() {
 
     endPoint.reset();
     if (!tr || tr->arrayOfThreadPoints.empty()) {
-        if (!toldNoTemplate_)
-            rt.log.write("AttacherObjects: the thread of " + object().name + " has no ThreadRenderer points");
-        toldNoTemplate_ = true;
+        rt.log.writeOnce("AttacherObjects: the thread of " + object().name + " has no ThreadRenderer points");
         return;
     }
     if (stage::SceneObject* first = tr->arrayOfThreadPoints.front().get())

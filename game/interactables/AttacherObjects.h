@@ -75,5 +75,4 @@ private:
     stage::Vec3 initialPosition{};
     // The thread this item made; not copied with the item, so a copy makes its own.
     stage::Ref<stage::SceneObject> madeThread_;
-    bool toldNoTemplate_ = false;
 };

@@ -48,7 +48,7 @@ void Interactable::onCreate() {
     initAllowToDrag = isAllowToDrag;
     initIsOnGround = isOnGround;
     if (runtime().project.physicsLayer("InteractableObject") < 0)
-        reportOnce("Interactable: the project has no physics layer \"InteractableObject\"; items keep their layer");
+        runtime().log.writeOnce("Interactable: the project has no physics layer \"InteractableObject\"; items keep their layer");
     object().setLayerByName("InteractableObject");
 }
 
@@ -546,7 +546,7 @@ void Interactable::playAnimatorState(stage::SceneObject& on, const stage::Animat
     if (stage::Animator* animator = on.getComponent<stage::Animator>())
         animator->Play(clip.name);
     else
-        reportOnce("Interactable: " + stage::quoteForLog(on.name) + " has no Animator to play " +
+        runtime().log.writeOnce("Interactable: " + stage::quoteForLog(on.name) + " has no Animator to play " +
                    stage::quoteForLog(clip.name) + "; the clip is skipped");
 }
 
@@ -554,16 +554,11 @@ void Interactable::playEffect(const std::shared_ptr<stage::AudioClip>& clip) {
     if (SoundManager* sound = SoundManager::instance.get())
         sound->PlayEffect(clip);
     else
-        reportOnce("Interactable: the scene has no SoundManager; placement sounds are skipped");
+        runtime().log.writeOnce("Interactable: the scene has no SoundManager; placement sounds are skipped");
 }
 
 void Interactable::reportMissingSortOrderManager() {
-    reportOnce("Interactable: the scene has no SortOrderManager; grounded items are not sorted");
-}
-
-void Interactable::reportOnce(const std::string& line) {
-    stage::Log& log = runtime().log;
-    if (!log.contains(line)) log.write(line);
+    runtime().log.writeOnce("Interactable: the scene has no SortOrderManager; grounded items are not sorted");
 }
 
 STAGE_REGISTER(Interactable)

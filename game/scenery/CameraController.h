@@ -57,5 +57,4 @@ private:
     bool onTouchMove = false;
     int currentFingerID = 0;
     bool ready_ = false;
-    bool toldMissing_ = false;
 };

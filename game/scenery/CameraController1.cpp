@@ -89,7 +89,7 @@ void CameraController1::OnTouchEnded() { onTouchMove = false; }
 
 void CameraController1::CameraAnimation() {
     if (!myCamera.get()) {
-        camera_pan::logOnce(runtime(), "CameraController1: the scene has no main camera, no camera tour");
+        runtime().log.writeOnce("CameraController1: the scene has no main camera, no camera tour");
         return;
     }
     tourStep(1);
@@ -143,7 +143,7 @@ bool CameraController1::isLocked(const stage::SceneObject& button) {
     const stage::SceneObject* key = keyObject(button, missing);
     if (missing) {
         // Without an object to name the key, the key reads as missing (0): the button is locked.
-        camera_pan::logOnce(runtime(), "CameraController1: button " + button.name +
+        runtime().log.writeOnce("CameraController1: button " + button.name +
                                            " has one child but no key object under it; it stays locked");
         return true;
     }

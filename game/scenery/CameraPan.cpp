@@ -17,12 +17,12 @@ namespace camera_pan {
 bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneObject* bg, const std::string& noCamera,
                const std::string& noBackground, ViewRange& out) {
     if (!cam) {
-        logOnce(rt, noCamera);
+        rt.log.writeOnce(noCamera);
         return false;
     }
     stage::Vec3 b, size;
     if (!backgroundExtent(bg, b, size)) {
-        logOnce(rt, noBackground);
+        rt.log.writeOnce(noBackground);
         return false;
     }
     const float s = cam->orthographicSize;
@@ -74,8 +74,5 @@ void setButtonParts(stage::SceneObject& button, bool on) {
     if (auto* a = button.getComponent<stage::Animator>()) a->setEnabled(on);
 }
 
-void logOnce(stage::Runtime& rt, const std::string& line) {
-    if (!rt.log.contains(line)) rt.log.write(line);
-}
 
 } // namespace camera_pan

@@ -58,7 +58,4 @@ int storedInt(stage::Runtime& rt, std::string_view key);
 // `button`'s own object, each only when present.
 void setButtonParts(stage::SceneObject& button, bool on);
 
-// Writes `line` to the log unless it is there already (one report per fault).
-void logOnce(stage::Runtime& rt, const std::string& line);
-
 } // namespace camera_pan
