@@ -76,12 +76,22 @@ int runWindow(stage::Runtime& rt, const Options& o) {
         double spent = (SDL_GetPerformanceCounter() - now) / freq;
         if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
     }
+    // --dump in a window: the state as the window closes.
+    if (!o.dump.empty()) {
+        std::string e = writeDump(rt, o.dump);
+        if (!e.empty()) { std::fprintf(stderr, "playhouse: %s\n", e.c_str()); return 1; }
+    }
     return 0;
 }
 
 } // namespace
 
 int runGame(const Options& o) {
+    // A window plays in real time until it is closed: a scripted run belongs to headless mode.
+    if (!o.headless && (!o.replay.empty() || o.frames >= 0)) {
+        std::fprintf(stderr, "playhouse: %s plays only with --headless\n", o.replay.empty() ? "--frames" : "--replay");
+        return 2;
+    }
     if (o.headless) {
         // The same engine with the offscreen video driver, the software renderer and no sound.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -14,9 +14,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--headless", o.headless, "Run without a window (offscreen video, dummy audio)");
     app.add_option("--scene", o.scene, "Scene to open: a scene name or a .json file");
     app.add_option("--replay", o.replay, "Replay file of timed steps (headless; see docs/replay-format.md)");
-    app.add_option("--dump", o.dump, "Write the state dump (JSON) to this file at the end");
+    app.add_option("--dump", o.dump, "Write the state dump (JSON) to this file at the end (in a window: when it closes)");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to this file at the end");
-    app.add_option("--frames", o.frames, "Frames to run headless (default 60 without a replay)")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Frames to run (headless only; default 60 without a replay)")->check(CLI::NonNegativeNumber);
     app.add_option("--dt", o.dt, "Seconds per frame in headless runs")->check(CLI::Range(1e-4, 1.0));
     app.add_option("--seed", o.seed, "Seed of the random source");
     app.add_option("--content", o.contentDir, "Content folder (default: the built-in one)");

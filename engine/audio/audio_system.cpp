@@ -40,6 +40,13 @@ VoiceId Audio::start(AudioSource& source, AudioClip& clip, float volume, bool lo
     r.loop = loop;
     r.volume = volume;
     r.listenerVolume = listenerVolume_;
+    // Long play keeps only the latest records, as the log does.
+    if (sounds_.size() >= 2 * kKeptSounds) {
+        const std::size_t forget = sounds_.size() - kKeptSounds;
+        sounds_.erase(sounds_.begin(), sounds_.begin() + static_cast<std::ptrdiff_t>(forget));
+        soundsDropped_ += forget;
+    }
+    if (rt_.log.echo) rt_.log.echoLine("sound: " + quoteForLog(r.clip) + " on " + quoteForLog(r.source));
     sounds_.push_back(std::move(r));
 
     std::string error;
@@ -94,6 +101,7 @@ void Audio::dump(nlohmann::json& out) const {
                           {"clip", toValidUtf8(r.clip)}, {"oneShot", r.oneShot}, {"loop", r.loop},
                           {"volume", r.volume}, {"listenerVolume", r.listenerVolume}});
     out["sounds"] = std::move(sounds);
+    if (soundsDropped_ > 0) out["soundsDropped"] = soundsDropped_;
     nlohmann::json playing = nlohmann::json::array();
     for (const auto& v : soundingVoices())
         playing.push_back({{"source", toValidUtf8(v.source)}, {"clip", toValidUtf8(v.clip)}, {"oneShot", v.oneShot},

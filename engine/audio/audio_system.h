@@ -49,8 +49,12 @@ public:
     // What sounds now, oldest first (for dumps and tests).
     std::vector<Voice> soundingVoices() const;
 
-    // Every sound started, in order.
+    // At least this many of the latest sound records are kept.
+    static constexpr std::size_t kKeptSounds = 4096;
+    // The sounds started, in order: every one while fewer than kKeptSounds were started, the
+    // latest ones afterwards (soundsDropped() counts the forgotten ones).
     const std::vector<SoundRecord>& sounds() const { return sounds_; }
+    std::uint64_t soundsDropped() const { return soundsDropped_; }
     void clearSounds() { sounds_.clear(); }
 
     // Used by AudioSource.
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1;
     std::vector<SoundRecord> sounds_;
+    std::uint64_t soundsDropped_ = 0;
     std::vector<AudioSource*> sources_;
     std::vector<Voice> voices_;             // started and not stopped; some may have ended
     std::vector<std::string> failedClips_;  // reported once each

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 
 extern char** environ;
 
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the real program with arguments (no shell), capturing stderr into a file.
-int runProgram(const std::vector<std::string>& args, const fs::path& errFile) {
+// Starts the real program with arguments (no shell), stderr into a file; 0 when it failed.
+pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile) {
     std::vector<char*> argv;
     std::string bin = PLAYHOUSE_BINARY;
     argv.push_back(bin.data());
@@ -32,10 +34,18 @@ int runProgram(const std::vector<std::string>& args, const fs::path& errFile) {
     pid_t pid = 0;
     int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : 0;
+}
+
+int exitCodeOf(pid_t pid) {
+    if (pid == 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runProgram(const std::vector<std::string>& args, const fs::path& errFile) {
+    return exitCodeOf(startProgram(args, errFile));
 }
 
 std::string slurp(const fs::path& p) {
@@ -89,6 +99,32 @@ TEST_F(Program, StoreSurvivesRunsInTheDataFolder) {
         ASSERT_EQ(runProgram({"--headless", "--scene", "Sample", "--replay", replay, "--data-dir", (dir / "data").string(),
                               "--dump", (dir / "d.json").string()}, dir / "err.txt"), 0);
     EXPECT_EQ(nlohmann::json::parse(slurp(dir / "d.json"))["store"]["SampleCount"], 4);
+}
+
+// A window plays until it is closed; its --dump is written then, and the options that only
+// a scripted run understands are refused instead of ignored. (The test environment's video
+// driver is the offscreen one, so the "window" needs no display; SIGTERM closes it as a quit.)
+TEST_F(Program, WindowWritesItsDumpWhenClosedAndRefusesScriptedOptions) {
+    pid_t pid = startProgram({"--scene", "Sample", "--mute", "--data-dir", (dir / "data").string(), "--dump",
+                              (dir / "w.json").string()}, dir / "err.txt");
+    ASSERT_NE(pid, 0);
+    ::usleep(1500 * 1000);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(exitCodeOf(pid), 0) << slurp(dir / "err.txt");
+    ASSERT_TRUE(fs::exists(dir / "w.json")) << slurp(dir / "err.txt");
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir / "w.json"))["scene"], "Sample");
+
+    for (const char* option : {"--replay", "--frames"}) {
+        EXPECT_EQ(runProgram({"--scene", "Sample", option, "3"}, dir / "err.txt"), 2) << option;
+        EXPECT_NE(slurp(dir / "err.txt").find(std::string(option) + " plays only with --headless"), std::string::npos);
+    }
+}
+
+// --verbose traces every sound started, next to the log lines.
+TEST_F(Program, VerboseListsTheSoundsStarted) {
+    std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/sample.json";
+    ASSERT_EQ(runProgram({"--headless", "--verbose", "--scene", "Sample", "--replay", replay}, dir / "err.txt"), 0);
+    EXPECT_NE(slurp(dir / "err.txt").find("sound: \""), std::string::npos) << slurp(dir / "err.txt");
 }
 
 } // namespace

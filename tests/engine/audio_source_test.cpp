@@ -191,4 +191,22 @@ TEST(AudioWithoutSystem, SourceKeepsItsStateAndPlaysNothing) {
 }
 
 } // namespace
+// Long play keeps the latest sound records only, and counts the rest, so memory stays flat.
+TEST_F(AudioFixture, LongPlayKeepsTheLatestSoundRecords) {
+    AudioSource* drum = source("Drum");
+    const std::size_t total = 3 * Audio::kKeptSounds + 5;
+    for (std::size_t i = 0; i < total; ++i) {
+        drum->PlayOneShot(i + 1 == total ? short_ : half);
+        if (i % 32 == 0) rt.frame(0.6f);  // lets ended voices go
+    }
+    const auto& kept = audio->sounds();
+    EXPECT_GE(kept.size(), Audio::kKeptSounds);
+    EXPECT_LT(kept.size(), 2 * Audio::kKeptSounds);
+    EXPECT_EQ(kept.size() + audio->soundsDropped(), total);
+    EXPECT_EQ(kept.back().clip, "sounds/short.wav");
+    nlohmann::json out;
+    audio->dump(out);
+    EXPECT_EQ(out["soundsDropped"], audio->soundsDropped());
+}
+
 } // namespace stage
