@@ -38,8 +38,14 @@ void Runtime::runStarts() {
     }
 }
 
+void Runtime::wire() {
+    if (wired_) return;
+    wired_ = true;
+    for (auto& s : systems_) s->wire(*this);
+}
+
 void Runtime::runPhase(Phase p) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->run(p, *this);
+    for (System* s : byPhase_[static_cast<std::size_t>(p)]) s->run(p, *this);
 }
 
 void Runtime::runUpdates() {
@@ -58,6 +64,7 @@ void Runtime::runUpdates() {
 }
 
 void Runtime::frame(float realSeconds) {
+    wire();
     clock.advance(realSeconds);
     runPhase(Phase::Input);
     runPhase(Phase::UI);

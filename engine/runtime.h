@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <cassert>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <typeindex>
@@ -29,12 +32,35 @@ enum class Phase {
     Count
 };
 
-// A subsystem owned by the runtime (physics, drawing, audio, input ...). It runs at the
-// phases it asks for, in the order systems were added.
+// A set of phases.
+class Phases {
+public:
+    constexpr Phases() = default;
+    constexpr Phases(std::initializer_list<Phase> phases) {
+        for (Phase p : phases) bits_ |= bit(p);
+    }
+    constexpr bool has(Phase p) const { return (bits_ & bit(p)) != 0; }
+
+private:
+    static constexpr unsigned bit(Phase p) { return 1u << static_cast<unsigned>(p); }
+    unsigned bits_ = 0;
+};
+
+// A subsystem owned by the runtime (physics, drawing, audio, input ...). Each system class
+// declares the phases it runs at as `static constexpr Phases kPhases`; addSystem reads it,
+// and the runtime calls run() only at those phases, in the order systems were added. A
+// system without phases of its own is only reached by others (the device services' store).
 class System {
 public:
+    static constexpr Phases kPhases{};
+
     virtual ~System() = default;
+    // One of the system's phases of a frame.
     virtual void run(Phase phase, Runtime& rt) {}
+    // Called once, after every system of the run has been added (Runtime::wire): a system
+    // that works with others finds them here and keeps them; a run without one of them
+    // goes on without that part. Hooks that a test or the program set before are kept.
+    virtual void wire(Runtime& rt) {}
     // Called after a scene has gone live, and before one is unloaded.
     virtual void sceneLoaded(Runtime& rt) {}
     virtual void sceneUnloading(Runtime& rt) {}
@@ -59,14 +85,22 @@ public:
     Assets assets{paths};
     SceneManager& scenes() { return *scenes_; }
 
-    // Adds a system; it is reachable by its type afterwards.
+    // Adds a system, to run at S::kPhases; it is reachable by its type afterwards. Systems
+    // are added before the runtime is wired.
     template <class S, class... A> S& addSystem(A&&... args) {
+        assert(!wired_ && "a system is added after the runtime was wired");
         auto s = std::make_unique<S>(std::forward<A>(args)...);
         S* raw = s.get();
         systemsByType_[typeid(S)] = raw;
+        for (std::size_t p = 0; p < byPhase_.size(); ++p)
+            if (S::kPhases.has(static_cast<Phase>(p))) byPhase_[p].push_back(raw);
         systems_.push_back(std::move(s));
         return *raw;
     }
+    // Wires every system (System::wire), in the order they were added; once, after the last
+    // system is added. The first frame does it when nobody has.
+    void wire();
+    bool wired() const { return wired_; }
     // The system of type S, or null when this run has none.
     template <class S> S* system() const {
         auto it = systemsByType_.find(typeid(S));
@@ -93,6 +127,8 @@ private:
     void runPhase(Phase p);
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::array<std::vector<System*>, static_cast<std::size_t>(Phase::Count)> byPhase_;
+    bool wired_ = false;
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::vector<std::weak_ptr<Component>> startQueue_;
     std::vector<std::weak_ptr<Component>> startBatch_;

@@ -1,7 +1,5 @@
 #include "engine/setup.h"
 
-#include <SDL.h>
-
 #include "engine/ads/ads_config.h"
 #include "engine/ads/install.h"
 #include "engine/anim/install.h"
@@ -9,41 +7,17 @@
 #include "engine/content/project.h"
 #include "engine/content/scene_loader.h"
 #include "engine/device/install.h"
-#include "engine/input/input.h"
+#include "engine/input/desktop_keys.h"
 #include "engine/input/install.h"
 #include "engine/physics/install.h"
 #include "engine/physics/touch_presses.h"
 #include "engine/render/install.h"
-#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/time/install.h"
 #include "engine/tween/install.h"
 #include "engine/ui/install.h"
 
 namespace stage {
-
-namespace {
-
-// F1 shows the debug view (collider outlines, sorting orders), F2 switches network
-// reachability.
-void bindDesktopKeys(Runtime& rt) {
-    auto* input = rt.system<Input>();
-    if (!input) return;
-    input->sdlEvents.subscribe([&rt](const SDL_Event& e) {
-        if (e.type != SDL_KEYDOWN || e.key.repeat) return;
-        if (e.key.keysym.sym == SDLK_F1) {
-            if (auto* ren = rt.system<Renderer>()) ren->debugDraw = !ren->debugDraw;
-        } else if (e.key.keysym.sym == SDLK_F2) {
-            if (auto* dev = rt.system<DeviceServices>()) {
-                bool off = dev->device.networkReachability() == NetworkReachability::Any;
-                dev->device.setNetworkReachability(off ? NetworkReachability::None : NetworkReachability::Any);
-                rt.log.write(off ? "Network switched off" : "Network switched on");
-            }
-        }
-    });
-}
-
-} // namespace
 
 bool setUpEngine(Runtime& rt, const EngineOptions& o, std::optional<ContentError>& error, std::string* drawingError) {
     const std::filesystem::path content = o.contentDir.empty() ? PLAYHOUSE_SOURCE_CONTENT_DIR : o.contentDir;
@@ -65,6 +39,7 @@ bool setUpEngine(Runtime& rt, const EngineOptions& o, std::optional<ContentError
 
     // Systems run in the order they were added within each phase of a frame.
     installInput(rt);
+    installDesktopKeys(rt);
     installUi(rt);
     installPhysics(rt);
     installTouchPresses(rt);  // after the UI: a press over a button is not a press on the room
@@ -78,9 +53,8 @@ bool setUpEngine(Runtime& rt, const EngineOptions& o, std::optional<ContentError
     ro.debugDraw = o.debugView;
     installRender(rt, ro, drawingError);
     installAds(rt, adsConfigFrom(devices.config));
-    bindDesktopKeys(rt);
-
     SceneLoader::install(rt);
+    rt.wire();
     return true;
 }
 

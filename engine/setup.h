@@ -41,9 +41,10 @@ struct EngineOptions {
 };
 
 // Sets up `rt` for a run: the content roots, the project settings, the device services,
-// then every system in the order the frame runs them (input, UI, physics and presses,
-// timers, tweens, animation, audio, drawing, ads), the desktop keys (F1 debug view, F2
-// network) and the scene loader. The program and the tests both set up their engine here.
+// then every system in the order the frame runs them (input and the desktop keys, UI,
+// physics and presses, timers, tweens, animation, audio, drawing, ads) and the scene
+// loader, and wires the systems together. The program and the tests both set up their
+// engine here.
 // False with `error` naming the file and place of a broken project file. A run that cannot
 // draw goes on without drawing: the reason is logged and put in `drawingError`.
 bool setUpEngine(Runtime& rt, const EngineOptions& options, std::optional<ContentError>& error,

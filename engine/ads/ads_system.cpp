@@ -1,13 +1,14 @@
 #include "engine/ads/ads_system.h"
 
+#include "engine/device/device.h"
+
 namespace stage {
 
-AdsSystem::AdsSystem(Runtime& rt, std::unique_ptr<AdsSdk> sdk, AdsClock clock)
-    : rt_(rt), sdk_(std::move(sdk)), clock_(clock) {}
+bool AdsSystem::networkReachable() const {
+    return !device_ || device_->networkReachability() != NetworkReachability::None;
+}
 
-void AdsSystem::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::UI) return;
-    if (connect && connect()) connect = nullptr;
+void AdsSystem::run(Phase, Runtime& rt) {
     pointers_.clear();
     if (readPointers) readPointers(pointers_);
     AdsFrame f;

@@ -5,12 +5,11 @@
 
 namespace stage {
 
-// Adds the AdsSystem with the simulated SDK and wires it: the raw pointers of the Input
-// system, the screen size, the network reachability of the device services (when the run
-// has them and `config` sets none), the SDK's views drawn in the renderer's ads pass (when
-// the run has a Renderer), and, while a full-screen ad shows, the Input system's touches
-// and the UI's event system blocked (when the run has them). Systems installed later are
-// found at the next frame.
+// Adds the AdsSystem with the simulated SDK. When the run is wired it connects to the run's
+// systems (see AdsSystem::wire): the Input system's raw pointers, the screen size and the
+// ads pass of the Renderer, the network reachability of the device services (when `config`
+// sets none), and, while a full-screen ad shows, the Input system's touches and the UI's
+// event system blocked. A part the run lacks is left out.
 //
 // The game reaches the SDK through rt.system<AdsSystem>()->sdk(). A full-screen ad takes
 // every touch: from the next frame the game's reads of the Input system see none of the

@@ -20,8 +20,7 @@ void Animation::remove(Animator* a) {
     else animators_.erase(it);
 }
 
-void Animation::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Animation) return;
+void Animation::run(Phase, Runtime& rt) {
     running_ = true;
     const std::size_t n = animators_.size();  // those enabled during the walk start next frame
     for (std::size_t i = 0; i < n; ++i)

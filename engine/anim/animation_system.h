@@ -13,6 +13,7 @@ class Animation : public System {
 public:
     void add(Animator* a);
     void remove(Animator* a);
+    static constexpr Phases kPhases{Phase::Animation};
     void run(Phase phase, Runtime& rt) override;
     // "animators": object path, state, time, playing.
     void dump(nlohmann::json& out) const override;

@@ -88,8 +88,7 @@ void Audio::applyVolumes(AudioSource& s) {
     for (const auto& o : s.oneShots_) setVolume(o.voice, s.volume * o.scale);
 }
 
-void Audio::run(Phase phase, Runtime&) {
-    if (phase != Phase::Draw) return;
+void Audio::run(Phase, Runtime&) {
     for (AudioSource* s : sources_)
         if (s->volume != s->appliedVolume_) applyVolumes(*s);
 }

@@ -66,6 +66,7 @@ public:
     void remove(AudioSource* s);
 
     // At Phase::Draw, volume changes of sources reach the sounds they play.
+    static constexpr Phases kPhases{Phase::Draw};
     void run(Phase phase, Runtime& rt) override;
     // "sounds": the records; "audio": backend, listener volume and the sounding voices.
     void dump(nlohmann::json& out) const override;

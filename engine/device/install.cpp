@@ -31,8 +31,7 @@ DeviceServices::DeviceServices(Runtime& rt, const DeviceOptions& options)
     if (options.systemOpener) device.enableSystemOpener();
 }
 
-void DeviceServices::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Input) return;
+void DeviceServices::run(Phase, Runtime& rt) {
     device.reapOpeners();
     if (device.quitRequested()) rt.quitRequested = true;
 }

@@ -29,6 +29,8 @@ public:
     Config config;
     Device device;
     PersistentStore store;
+    // At Phase::Input: reaps finished link openers and passes a quit request on.
+    static constexpr Phases kPhases{Phase::Input};
     void run(Phase phase, Runtime& rt) override;
     void dump(nlohmann::json& out) const override;
 };

@@ -80,8 +80,7 @@ void Input::injectTouchUp(Vec2 px, int finger) { inject(InputEvent::Kind::Up, px
 void Input::injectBack() { inject(InputEvent::Kind::Back, {}, 0); }
 void Input::queueSdlEvent(const SDL_Event& e) { queuedSdl_.push_back(e); }
 
-void Input::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Input) return;
+void Input::run(Phase, Runtime& rt) {
     beginFrame();
     // Scripted SDL events go first, as if they had been polled before the real ones.
     for (std::size_t i = 0; i < queuedSdl_.size(); ++i) handleSdl(queuedSdl_[i]);

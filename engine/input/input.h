@@ -69,6 +69,7 @@ public:
     // Every SDL event, as it is polled or dequeued (window resizes, text, keys ...).
     Event<const SDL_Event&> sdlEvents;
 
+    static constexpr Phases kPhases{Phase::Input};
     void run(Phase phase, Runtime& rt) override;
     // "input": touches, pointer and the multi-touch switch.
     void dump(nlohmann::json& out) const override;

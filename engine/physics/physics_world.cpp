@@ -42,8 +42,7 @@ PhysicsWorld::PhysicsWorld(Runtime& rt) : rt_(rt), world_(std::make_unique<b2Wor
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Physics) return;
+void PhysicsWorld::run(Phase, Runtime& rt) {
     dispatch();  // ends of pairs whose collider went away since the last physics phase
     accumulator_ += rt.clock.deltaTime;
     // The tolerance keeps a frame of exactly one step (0.02 s in float) from rounding short.

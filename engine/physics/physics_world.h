@@ -58,6 +58,7 @@ public:
     // World units per second squared, scaled by each Rigidbody2D's gravityScale.
     Vec2 gravity{0, -9.81f};
 
+    static constexpr Phases kPhases{Phase::Physics};
     void run(Phase phase, Runtime& rt) override;
     // "physics": step count, active colliders, and the overlapping pairs by object path.
     void dump(nlohmann::json& out) const override;

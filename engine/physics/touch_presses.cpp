@@ -3,25 +3,25 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 
 namespace stage {
 
-void TouchPresses::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::UI) return;
-    auto* input = rt.system<Input>();
-    auto* physics = rt.system<PhysicsWorld>();
-    auto* renderer = rt.system<Renderer>();
-    if (!input || !physics || !renderer) return;
-    Camera* cam = renderer->mainCamera();
+void TouchPresses::wire(Runtime& rt) {
+    input_ = rt.system<Input>();
+    physics_ = rt.system<PhysicsWorld>();
+    ui_ = rt.system<EventSystem>();
+}
+
+void TouchPresses::run(Phase, Runtime& rt) {
+    if (!input_ || !physics_) return;
+    Camera* cam = Camera::main(rt);
     if (!cam) return;
-    auto* ui = rt.system<EventSystem>();
-    for (int i = 0; i < input->touchCount(); ++i) {
-        const Touch& t = input->touch(i);
+    for (int i = 0; i < input_->touchCount(); ++i) {
+        const Touch& t = input_->touch(i);
         if (t.phase != TouchPhase::Began) continue;
-        if (ui && ui->isPointerOverUI(t.fingerId)) continue;
-        physics->pressAt(cam->screenToWorldPoint(t.position).xy());
+        if (ui_ && ui_->isPointerOverUI(t.fingerId)) continue;
+        physics_->pressAt(cam->screenToWorldPoint(t.position).xy());
     }
 }
 

@@ -51,11 +51,12 @@ bool installRender(Runtime& rt, const RenderOptions& options, std::string* error
     }
     auto& r = rt.addSystem<Renderer>(rt, std::move(backend));
     r.debugDraw = options.debugDraw;
-    // Looked up when drawn, so physics may be installed before or after drawing.
-    r.debugView().setColliderSource([&rt](std::vector<ColliderOutline>& out) {
-        if (auto* physics = rt.system<PhysicsWorld>()) physics->collectOutlines(out);
-    });
     return true;
+}
+
+void Renderer::wire(Runtime& rt) {
+    if (PhysicsWorld* physics = rt.system<PhysicsWorld>())
+        debugView().setColliderSource([physics](std::vector<ColliderOutline>& out) { physics->collectOutlines(out); });
 }
 
 } // namespace stage

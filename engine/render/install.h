@@ -18,9 +18,9 @@ struct RenderOptions {
 void installSpriteLoader(Runtime& rt);
 
 // The drawing subsystem: the Sprite loader, the ParticleSimulator (Phase::Particles) and,
-// with a window or offscreen backend, the Renderer (Phase::Draw), its debug view wired to
-// the physics world's collider outlines. Returns false with `error` (also logged) when no
-// backend can be opened; the run then goes on without drawing.
+// with a window or offscreen backend, the Renderer (Phase::Draw), whose debug view shows
+// the physics world's collider outlines once the run is wired. Returns false with `error`
+// (also logged) when no backend can be opened; the run then goes on without drawing.
 bool installRender(Runtime& rt, const RenderOptions& options, std::string* error = nullptr);
 
 } // namespace stage

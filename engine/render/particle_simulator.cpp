@@ -8,8 +8,7 @@
 
 namespace stage {
 
-void ParticleSimulator::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Particles) return;
+void ParticleSimulator::run(Phase, Runtime& rt) {
     const float dt = rt.clock.deltaTime;
     // Index loop: nothing here enables or disables systems, but stay safe if a hook does.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->simulate(dt, rt.random);

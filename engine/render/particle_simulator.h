@@ -11,6 +11,7 @@ class ParticleSystem;
 // order they were enabled.
 class ParticleSimulator : public System {
 public:
+    static constexpr Phases kPhases{Phase::Particles};
     void run(Phase phase, Runtime& rt) override;
     void add(ParticleSystem* ps);
     void remove(ParticleSystem* ps);

@@ -160,8 +160,8 @@ int Renderer::layerIndex(const std::string& name) {
     return std::max(rt_.project.sortingLayerIndex("Default"), 0);
 }
 
-void Renderer::run(Phase phase, Runtime&) {
-    if (phase == Phase::Draw) drawFrame();
+void Renderer::run(Phase, Runtime&) {
+    drawFrame();
 }
 
 void Renderer::drawFrame() {

@@ -33,6 +33,9 @@ public:
     Renderer(Runtime& rt, std::unique_ptr<Backend> backend);
     ~Renderer() override;
 
+    static constexpr Phases kPhases{Phase::Draw};
+    // Takes the debug view's collider outlines from the run's physics world (install.cpp).
+    void wire(Runtime& rt) override;
     void run(Phase phase, Runtime& rt) override;
     // "render": screen size, main camera path, the world draw order of the last frame.
     void dump(nlohmann::json& out) const override;

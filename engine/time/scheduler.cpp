@@ -28,8 +28,7 @@ Scheduler::~Scheduler() {
     for (Entry& e : entries_) release(e);
 }
 
-void Scheduler::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Timers) return;
+void Scheduler::run(Phase, Runtime& rt) {
     rt_ = &rt;
     runSequences();
     runCalls();

@@ -23,6 +23,7 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
+    static constexpr Phases kPhases{Phase::Timers};
     void run(Phase phase, Runtime& rt) override;
     // Frees the sequences and calls of objects that went with the previous scene.
     void sceneLoaded(Runtime& rt) override;

@@ -22,8 +22,7 @@ TweenHandle Tweens::add(Tween tween) {
     return TweenHandle(this, tweens_.back()->id);
 }
 
-void Tweens::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::Tweens) return;
+void Tweens::run(Phase, Runtime& rt) {
     // Tweens added during this pass (by setters or completions) start next frame.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) step(*tweens_[i], rt.clock);

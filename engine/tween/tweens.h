@@ -13,6 +13,7 @@ namespace stage {
 // dt it has run k·dt seconds. A tween made in a completion step starts in the next frame.
 class Tweens : public System {
 public:
+    static constexpr Phases kPhases{Phase::Tweens};
     void run(Phase phase, Runtime& rt) override;
 
     TweenHandle add(Tween tween);

@@ -153,9 +153,7 @@ void EventSystem::dropAllPresses() {
     }
 }
 
-void EventSystem::run(Phase phase, Runtime& rt) {
-    if (phase != Phase::UI) return;
-    if (connectDrawing && connectDrawing()) connectDrawing = nullptr;
+void EventSystem::run(Phase, Runtime& rt) {
     pointers_.clear();
     if (platform.readPointers) platform.readPointers(pointers_);
     if (platform.inputBlocked && platform.inputBlocked()) {

@@ -64,15 +64,17 @@ public:
     Vec2 screenSize() const;
     UiView view() const;
 
-    // Gives world canvases a painter over the renderer's context (set by installUi).
+    // Gives world canvases a painter over the renderer's context (set by wire).
     std::function<void(RenderContext&, const std::function<void(UiPainter&)>&)> worldCanvasPainter;
-    // Hooks the drawing into the renderer; tried at each UI pass until it returns true, so
-    // that a renderer installed after the UI is found (set by installUi).
-    std::function<bool()> connectDrawing;
 
     void addCanvas(Canvas* c);
     void removeCanvas(Canvas* c);
 
+    static constexpr Phases kPhases{Phase::UI};
+    // Connects the platform parts that are not set yet to the run's systems (install.cpp):
+    // pointers from the Input system, the Renderer's screen size, world-to-screen through
+    // the main camera; and draws the canvases in the renderer.
+    void wire(Runtime& rt) override;
     void run(Phase phase, Runtime& rt) override;
     void sceneUnloading(Runtime& rt) override;
     void dump(nlohmann::json& out) const override;

@@ -28,7 +28,7 @@ struct DrawnUi {
     SceneObject* canvas = nullptr;
 
     explicit DrawnUi(Vec2 screen) {
-        // The UI goes in first, as in the program: it finds the renderer at its first frame.
+        // The UI goes in first, as in the program: it finds the renderer when the run is wired.
         es = &installUi(rt);
         RenderOptions o;
         o.headless = true;
