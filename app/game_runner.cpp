@@ -104,7 +104,14 @@ int runGame(const Options& o) {
 
     std::optional<stage::ContentError> err;
     std::string drawingError;
-    if (!stage::setUpEngine(rt, engineOptions(o), err, &drawingError)) { report(*err); return 2; }
+    const std::size_t linesBefore = rt.log.lines().size();
+    const bool setUp = stage::setUpEngine(rt, engineOptions(o), err, &drawingError);
+    // Setting up logs only faults of the user's own files (a bad setting, a corrupt store);
+    // a run that echoes no log still tells them.
+    if (!rt.log.echo)
+        for (std::size_t i = linesBefore; i < rt.log.lines().size(); ++i)
+            std::fprintf(stderr, "playhouse: %s\n", rt.log.lines()[i].c_str());
+    if (!setUp) { report(*err); return 2; }
     if (!drawingError.empty()) std::fprintf(stderr, "playhouse: no drawing in this run: %s\n", drawingError.c_str());
 
     std::string first = o.scene.empty() ? rt.project.firstScene : o.scene;

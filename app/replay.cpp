@@ -25,15 +25,29 @@ std::string stepKind(const json& s) {
     return "";
 }
 
+// Limits of a replay's numbers: a step longer than an hour, a frame longer than a second or
+// a point a million units out is a typing error, and each would overflow a frame count or a
+// float on the way.
+constexpr double kMaxStepSeconds = 3600;
+constexpr double kMinDt = 1e-4, kMaxDt = 1;
+constexpr double kMaxTimeScale = 100;
+constexpr double kMaxCoordinate = 1e6;
+
 std::string checkPoint(const json& s) {
     if (s.contains("screen") == s.contains("world")) return "give either \"screen\": [x, y] or \"world\": [x, y]";
     const json& p = s.contains("screen") ? s["screen"] : s["world"];
     if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) return "a point is [x, y]";
+    for (const json& v : p)
+        if (!(std::fabs(v.get<double>()) <= kMaxCoordinate)) return "a point's coordinates are from -1000000 to 1000000";
     return "";
 }
 
-bool isCount(const json& v) { return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= INT_MAX; }
-bool isDuration(const json& v) { return v.is_number() && v.get<double>() >= 0; }
+bool isCount(const json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= INT_MAX;
+    return v.get<long long>() >= 0 && v.get<long long>() <= INT_MAX;
+}
+bool isDuration(const json& v) { return v.is_number() && v.get<double>() >= 0 && v.get<double>() <= kMaxStepSeconds; }
 
 std::string checkStep(const json& s) {
     if (!s.is_object()) return "a step is an object";
@@ -43,12 +57,12 @@ std::string checkStep(const json& s) {
     for (const char* k : kStepKinds)
         if (k != kind && s.contains(k)) return "one step per object: '" + kind + "' and '" + k + "' are two steps";
     if (kind == "frames" && !isCount(s["frames"])) return "frames is a count";
-    if (kind == "seconds" && !isDuration(s["seconds"])) return "seconds is a number";
+    if (kind == "seconds" && !isDuration(s["seconds"])) return "seconds is a number from 0 to 3600";
     if (kind == "run") {
         const json& r = s["run"];
         bool ok = r.is_object() && r.size() == 1 &&
                   ((r.contains("frames") && isCount(r["frames"])) || (r.contains("seconds") && isDuration(r["seconds"])));
-        if (!ok) return "run is {\"frames\": n} or {\"seconds\": s}";
+        if (!ok) return "run is {\"frames\": n} or {\"seconds\": s} (s from 0 to 3600)";
     }
     if (kind == "touch") {
         const json& t = s["touch"];
@@ -60,14 +74,16 @@ std::string checkStep(const json& s) {
         if (!d.is_object() || !d.contains("from") || !d.contains("to")) return "drag is {\"from\": point, \"to\": point, \"seconds\": s}";
         if (auto e = checkPoint(d["from"]); !e.empty()) return "from: " + e;
         if (auto e = checkPoint(d["to"]); !e.empty()) return "to: " + e;
-        if (d.contains("seconds") && !isDuration(d["seconds"])) return "seconds is a number";
+        if (d.contains("seconds") && !isDuration(d["seconds"])) return "seconds is a number from 0 to 3600";
     }
     if (kind == "click" && !s["click"].is_string()) return "click is the path of a button's object";
     if (kind == "call" && (!s["call"].is_string() || !s.contains("operation") || !s["operation"].is_string()))
         return "call is {\"call\": \"object path\", \"operation\": \"Name\", \"arg\": optional}";
     if (kind == "network" && !s["network"].is_boolean()) return "network is true or false";
     if ((kind == "screenshot" || kind == "dump" || kind == "log") && !s[kind].is_string()) return kind + " is a text";
-    if (kind == "timeScale" && !s["timeScale"].is_number()) return "timeScale is a number";
+    if (kind == "timeScale" &&
+        !(s["timeScale"].is_number() && s["timeScale"].get<double>() >= 0 && s["timeScale"].get<double>() <= kMaxTimeScale))
+        return "timeScale is a number from 0 to 100";
     return "";
 }
 
@@ -98,8 +114,8 @@ std::optional<Replay> Replay::parse(const json& j, const std::string& file, std:
     Replay r;
     r.file = file;
     if (j.contains("dt")) {
-        if (!j["dt"].is_number() || j["dt"].get<double>() <= 0) {
-            error = ContentError{file, "/dt", "dt is a positive number of seconds"};
+        if (!j["dt"].is_number() || !(j["dt"].get<double>() >= kMinDt && j["dt"].get<double>() <= kMaxDt)) {
+            error = ContentError{file, "/dt", "dt is a number of seconds from 0.0001 to 1"};
             return std::nullopt;
         }
         r.dt = j["dt"].get<double>();
@@ -121,10 +137,10 @@ std::optional<Replay> Replay::load(const std::string& file, std::optional<Conten
     return parse(*j, file, error);
 }
 
-std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h, double dt) const {
+std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h, double frameSeconds) const {
     // A quit ends the run as it ends the main loop: no frame after the one that asked.
     auto frames = [&](int n) {
-        for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(dt));
+        for (int i = 0; i < n && !rt.quitRequested; ++i) rt.frame(static_cast<float>(frameSeconds));
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const json& s = steps[i];
@@ -132,10 +148,10 @@ std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h
         auto fail = [&](const std::string& m) { return ContentError{file, where, m}; };
         std::string kind = stepKind(s);
         if (kind == "frames") frames(s["frames"].get<int>());
-        else if (kind == "seconds") frames(framesFor(s["seconds"].get<double>(), dt));
+        else if (kind == "seconds") frames(framesFor(s["seconds"].get<double>(), frameSeconds));
         else if (kind == "run") {
             const json& r = s["run"];
-            frames(r.contains("frames") ? r["frames"].get<int>() : framesFor(r["seconds"].get<double>(), dt));
+            frames(r.contains("frames") ? r["frames"].get<int>() : framesFor(r["seconds"].get<double>(), frameSeconds));
         } else if (kind == "touch") {
             if (!h.touchDown) return fail("this run has no input");
             Vec2 p = pointOf(s, h);
@@ -148,7 +164,7 @@ std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h
             if (!h.touchDown) return fail("this run has no input");
             const json& d = s["drag"];
             Vec2 from = pointOf(d["from"], h), to = pointOf(d["to"], h);
-            int n = std::max(1, framesFor(d.value("seconds", 0.5), dt));
+            int n = std::max(1, framesFor(d.value("seconds", 0.5), frameSeconds));
             h.touchDown(from);
             frames(1);
             for (int k = 1; k <= n; ++k) {

@@ -34,8 +34,8 @@ struct Replay {
     static std::optional<Replay> load(const std::string& file, std::optional<stage::ContentError>& error);
     static std::optional<Replay> parse(const nlohmann::json& j, const std::string& file, std::optional<stage::ContentError>& error);
 
-    // Runs every step, frames of `dt` seconds. Returns an error naming the step that failed.
-    std::optional<stage::ContentError> run(stage::Runtime& rt, const ReplayHooks& hooks, double dt) const;
+    // Runs every step, frames of `frameSeconds` each. Returns an error naming the step that failed.
+    std::optional<stage::ContentError> run(stage::Runtime& rt, const ReplayHooks& hooks, double frameSeconds) const;
 };
 
 } // namespace playhouse

@@ -3,6 +3,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/content/codecs.h"
+#include "engine/content/json_text.h"
 
 namespace stage {
 
@@ -73,7 +74,7 @@ bool readValue(Parse& p, const json& v, const std::string& path, const std::stri
     float f[4] = {0, 0, 0, 1};
     int count = 0;
     if (v.is_number() && shape.width == 1) {
-        f[0] = static_cast<float>(v.get<double>());
+        if (auto e = loadReal(f[0], v); !e.empty()) return p.fail(path, e);
         count = 1;
     } else if (v.is_array()) {
         bool colour = property == "color";
@@ -81,7 +82,7 @@ bool readValue(Parse& p, const json& v, const std::string& path, const std::stri
         if (!sizeOk) return p.fail(path, std::string("expected ") + shape.what + ", got " + v.dump());
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) return p.fail(path, std::string("expected ") + shape.what + ", got " + v.dump());
-            f[i] = static_cast<float>(v[i].get<double>());
+            if (auto e = loadReal(f[i], v[i]); !e.empty()) return p.fail(path + "/" + std::to_string(i), e);
         }
         count = shape.width;
     } else {
@@ -216,19 +217,13 @@ std::shared_ptr<AnimationClip> loadAnimationClip(const std::filesystem::path& fi
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string text = ss.str();
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; } else ++col;
-        }
-        error = std::string(relative) + ": JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col);
+    std::string why;
+    std::optional<json> j = parseJsonText(ss.str(), why);
+    if (!j) {
+        error = std::string(relative) + ": " + why;
         return nullptr;
     }
-    return parseAnimationClip(j, std::string(relative), error);
+    return parseAnimationClip(*j, std::string(relative), error);
 }
 
 } // namespace stage

@@ -67,6 +67,11 @@ std::shared_ptr<Asset> Assets::loadAny(std::type_index kind, std::string_view re
     auto asset = loader->second(file, relative, error);
     if (!asset) {
         if (error.empty()) error = "could not load '" + std::string(relative) + "'";
+        // Loaders name the file they read; the content path is what an author can find, and a
+        // leading "/" would read as part of the JSON path of the field that named the asset.
+        const std::string full = file.string();
+        for (auto at = error.find(full); at != std::string::npos; at = error.find(full, at + relative.size()))
+            error.replace(at, full.size(), relative);
         return nullptr;
     }
     asset->path = std::string(relative);

@@ -1,5 +1,6 @@
 #include "engine/content/codecs.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace stage {
@@ -17,12 +18,39 @@ std::string jsonKind(const nlohmann::json& j) {
 
 std::string objectPath(const SceneObject* o) { return o ? o->transform().path() : std::string(); }
 
+void splitSubPath(std::string& path, std::string& message) {
+    while (!message.empty() && message[0] == '/') {
+        auto colon = message.find(": ");
+        if (colon == std::string::npos) break;
+        path += message.substr(0, colon);
+        message = message.substr(colon + 2);
+    }
+}
+
+std::string loadReal(float& out, const nlohmann::json& j) {
+    if (!j.is_number()) return "expected a number, got " + jsonKind(j);
+    const float v = static_cast<float>(j.get<double>());
+    if (!std::isfinite(v)) return "expected a number from -3.4e38 to 3.4e38, got " + j.dump();
+    out = v;
+    return "";
+}
+
+std::string loadReal(double& out, const nlohmann::json& j) {
+    if (!j.is_number()) return "expected a number, got " + jsonKind(j);
+    const double v = j.get<double>();
+    if (!std::isfinite(v)) return "expected a finite number, got " + j.dump();
+    out = v;
+    return "";
+}
+
 std::string loadFloats(float* out, int minCount, int maxCount, const nlohmann::json& j, const char* what) {
+    // A long array is not dumped whole into the message.
+    auto shown = [&j] { return j.is_array() && j.size() > 8 ? "an array of " + std::to_string(j.size()) : j.dump(); };
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
-        return std::string("expected ") + what + ", got " + j.dump();
+        return std::string("expected ") + what + ", got " + shown();
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return std::string("expected ") + what + ", got " + j.dump();
-        out[i] = static_cast<float>(j[i].get<double>());
+        if (!j[i].is_number()) return std::string("expected ") + what + ", got " + shown();
+        if (auto e = loadReal(out[i], j[i]); !e.empty()) return "/" + std::to_string(i) + ": " + e;
     }
     return "";
 }

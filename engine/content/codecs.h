@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +20,9 @@ namespace stage {
 template <class V, class Enable = void> struct Codec;
 
 std::string jsonKind(const nlohmann::json& j);
+// A codec's message about a nested value starts with the value's own sub-path
+// ("/2: expected ..."); this moves that sub-path onto `path`.
+void splitSubPath(std::string& path, std::string& message);
 std::string objectPath(const SceneObject* o);
 
 template <> struct Codec<bool> {
@@ -28,17 +33,38 @@ template <> struct Codec<bool> {
     }
 };
 
+// True when the JSON integer `j` fits in V without wrapping.
+template <class V> bool integerFits(const nlohmann::json& j) {
+    using Limits = std::numeric_limits<V>;
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+    const std::int64_t n = j.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<V>) return n >= 0 && static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(Limits::max());
+    else return n >= static_cast<std::int64_t>(Limits::min()) && n <= static_cast<std::int64_t>(Limits::max());
+}
+
+// "expected an integer from <min> to <max>, got <j>".
+template <class V> std::string integerRangeError(const nlohmann::json& j) {
+    return "expected an integer from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+           std::to_string(std::numeric_limits<V>::max()) + ", got " + j.dump();
+}
+
+// Reads a JSON number into a float or double; a value that is not finite there (1e300 in a
+// float) is refused instead of becoming infinity.
+std::string loadReal(float& out, const nlohmann::json& j);
+std::string loadReal(double& out, const nlohmann::json& j);
+
 template <class V> struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
     static nlohmann::json save(const V& v) { return v; }
     static std::string load(V& v, const nlohmann::json& j, LoadContext&) {
         if (!j.is_number()) return "expected a number, got " + jsonKind(j);
         if constexpr (std::is_integral_v<V>) {
             if (!j.is_number_integer()) return "expected an integer, got " + j.dump();
+            if (!integerFits<V>(j)) return integerRangeError<V>(j);
             v = j.get<V>();
+            return "";
         } else {
-            v = static_cast<V>(j.get<double>());
+            return loadReal(v, j);
         }
-        return "";
     }
 };
 
@@ -46,6 +72,7 @@ template <class V> struct Codec<V, std::enable_if_t<std::is_enum_v<V>>> {
     static nlohmann::json save(const V& v) { return static_cast<int>(v); }
     static std::string load(V& v, const nlohmann::json& j, LoadContext&) {
         if (!j.is_number_integer()) return "expected an integer, got " + jsonKind(j);
+        if (!integerFits<int>(j)) return integerRangeError<int>(j);
         v = static_cast<V>(j.get<int>()); return "";
     }
 };

@@ -8,11 +8,18 @@
 
 namespace stage {
 
-// Fills a TypeDesc for component type T. Member pointers of a base class are accepted, so a
-// subclass's describe can call its base's describe first.
-// Logs that an operation was called with an argument of the wrong type.
-void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg);
+// Logs that an operation was not called because its argument has the wrong type or range.
+void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg, const std::string& why);
 
+// Fills a TypeDesc for component type T. Member pointers of a base class are accepted, so a
+// subclass's describe can call its base's describe first. Two kinds of field:
+//   b.field("speed", &T::speed)       scene files, prefabs and overrides may set it;
+//   b.state("onTouchMove", &T::onTouchMove)
+//                                     run state: what the behaviour takes on creation or
+//                                     start, computes, or keeps for itself. A scene file that
+//                                     sets it is refused; dumps still show it.
+// Clones copy both kinds. `property` and `stateProperty` are the same pair for values reached
+// through a getter and a setter.
 template <class T>
 class TypeBuilder {
 public:
@@ -20,37 +27,24 @@ public:
 
     template <class C, class V>
     TypeBuilder& field(const char* name, V C::*member) {
-        static_assert(std::is_base_of_v<C, T>);
-        d_.fields.push_back(FieldDesc{
-            name,
-            [member](const Component& c) { return Codec<V>::save(static_cast<const T&>(c).*member); },
-            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                return Codec<V>::load(static_cast<T&>(c).*member, j, ctx);
-            },
-            [member](Component& dst, const Component& src, const RemapContext& m) {
-                auto& v = static_cast<T&>(dst).*member;
-                v = static_cast<const T&>(src).*member;
-                remapValue(v, m);
-            }});
-        return *this;
+        return addMember(name, member, true);
+    }
+
+    template <class C, class V>
+    TypeBuilder& state(const char* name, V C::*member) {
+        return addMember(name, member, false);
     }
 
     // A field reached through a getter and a setter (for values with side effects).
     template <class V>
     TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
-        d_.fields.push_back(FieldDesc{
-            name,
-            [get](const Component& c) { return Codec<V>::save(get(static_cast<const T&>(c))); },
-            [set](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                V v{};
-                auto e = Codec<V>::load(v, j, ctx);
-                if (e.empty()) set(static_cast<T&>(c), v);
-                return e;
-            },
-            [get, set](Component& dst, const Component& src, const RemapContext&) {
-                set(static_cast<T&>(dst), get(static_cast<const T&>(src)));
-            }});
-        return *this;
+        return addProperty<V>(name, std::move(get), std::move(set), true);
+    }
+
+    // Run state reached through a getter and a setter (a static shared by every instance).
+    template <class V>
+    TypeBuilder& stateProperty(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {
+        return addProperty<V>(name, std::move(get), std::move(set), false);
     }
 
     template <class C>
@@ -71,12 +65,12 @@ public:
             [fn, opName = std::string(name)](Component& c, const nlohmann::json* arg) {
                 Arg a{};
                 if (arg && !arg->is_null()) {
-                    try {
-                        a = arg->get<Arg>();
-                    } catch (const nlohmann::json::exception&) {
-                        // A wrong argument from a replay or an animation event is reported,
-                        // and the operation is not called with a made-up value.
-                        logBadArgument(c, opName, *arg);
+                    // A wrong argument from a replay or an animation event (a text for a
+                    // number, 1e10 for an int) is reported, and the operation is not called
+                    // with a made-up or wrapped value.
+                    LoadContext ctx;
+                    if (auto why = Codec<Arg>::load(a, *arg, ctx); !why.empty()) {
+                        logBadArgument(c, opName, *arg, why);
                         return;
                     }
                 }
@@ -87,6 +81,43 @@ public:
     }
 
 private:
+    template <class C, class V>
+    TypeBuilder& addMember(const char* name, V C::*member, bool sceneSettable) {
+        static_assert(std::is_base_of_v<C, T>);
+        d_.fields.push_back(FieldDesc{
+            name,
+            [member](const Component& c) { return Codec<V>::save(static_cast<const T&>(c).*member); },
+            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                return Codec<V>::load(static_cast<T&>(c).*member, j, ctx);
+            },
+            [member](Component& dst, const Component& src, const RemapContext& m) {
+                auto& v = static_cast<T&>(dst).*member;
+                v = static_cast<const T&>(src).*member;
+                remapValue(v, m);
+            },
+            sceneSettable});
+        return *this;
+    }
+
+    template <class V>
+    TypeBuilder& addProperty(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set,
+                             bool sceneSettable) {
+        d_.fields.push_back(FieldDesc{
+            name,
+            [get](const Component& c) { return Codec<V>::save(get(static_cast<const T&>(c))); },
+            [set](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                V v{};
+                auto e = Codec<V>::load(v, j, ctx);
+                if (e.empty()) set(static_cast<T&>(c), v);
+                return e;
+            },
+            [get, set](Component& dst, const Component& src, const RemapContext&) {
+                set(static_cast<T&>(dst), get(static_cast<const T&>(src)));
+            },
+            sceneSettable});
+        return *this;
+    }
+
     TypeDesc& d_;
 };
 

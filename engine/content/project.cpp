@@ -63,11 +63,15 @@ bool readStrings(const nlohmann::json& j, const char* key, std::vector<std::stri
     return true;
 }
 
-bool readVec2(const nlohmann::json& j, const char* key, Vec2& out, ContentError& err) {
+// A size in pixels: both sides from 1 to 16384 (a screen, a layout's reference).
+bool readSize(const nlohmann::json& j, const char* key, Vec2& out, ContentError& err) {
     if (!j.contains(key)) return true;
     float f[2];
+    err.path = std::string("/") + key;
     auto e = loadFloats(f, 2, 2, j[key], "[width, height]");
-    if (!e.empty()) { err.path = std::string("/") + key; err.message = e; return false; }
+    if (e.empty() && !(f[0] >= 1 && f[0] <= 16384 && f[1] >= 1 && f[1] <= 16384))
+        e = "expected [width, height] from 1 to 16384 pixels, got " + j[key].dump();
+    if (!e.empty()) { err.message = e; splitSubPath(err.path, err.message); return false; }
     out = {f[0], f[1]};
     return true;
 }
@@ -97,7 +101,8 @@ std::optional<Project> Project::load(const std::string& file, std::optional<Cont
         if (!a.is_array()) { err.path = "/scenes"; err.message = "expected an array"; error = err; return std::nullopt; }
         for (std::size_t i = 0; i < a.size(); ++i) {
             const auto& s = a[i];
-            if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("number") || !s["number"].is_number_integer()) {
+            if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("number") ||
+                !s["number"].is_number_integer() || !integerFits<int>(s["number"])) {
                 err.path = "/scenes/" + std::to_string(i);
                 err.message = "expected {\"number\": <int>, \"name\": <text>}";
                 error = err;
@@ -111,8 +116,8 @@ std::optional<Project> Project::load(const std::string& file, std::optional<Cont
         p.firstScene = j["firstScene"].get<std::string>();
     }
     if (!readStrings(j, "sortingLayers", p.sortingLayers, err) || !readStrings(j, "physicsLayers", p.physicsLayers, err) ||
-        !readStrings(j, "tags", p.tags, err) || !readVec2(j, "referenceResolution", p.referenceResolution, err) ||
-        !readVec2(j, "windowSize", p.windowSize, err)) {
+        !readStrings(j, "tags", p.tags, err) || !readSize(j, "referenceResolution", p.referenceResolution, err) ||
+        !readSize(j, "windowSize", p.windowSize, err)) {
         error = err;
         return std::nullopt;
     }
@@ -123,15 +128,23 @@ std::optional<Project> Project::load(const std::string& file, std::optional<Cont
         p.ignoreRaycastLayer = j["ignoreRaycastLayer"].get<std::string>();
     }
     if (j.contains("pixelsPerUnit")) {
-        if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<double>() <= 0) {
-            err.path = "/pixelsPerUnit"; err.message = "expected a positive number"; error = err; return std::nullopt;
+        // Art drawn at a millionth of a pixel per unit, or a million, would not fit a float.
+        const auto& ppu = j["pixelsPerUnit"];
+        if (!ppu.is_number() || !(ppu.get<double>() >= 0.001 && ppu.get<double>() <= 1e6)) {
+            err.path = "/pixelsPerUnit"; err.message = "expected a number from 0.001 to 1000000"; error = err; return std::nullopt;
         }
         p.pixelsPerUnit = j["pixelsPerUnit"].get<float>();
     }
     if (j.contains("clearColor")) {
         LoadContext ctx;
         auto e = Codec<Color>::load(p.clearColor, j["clearColor"], ctx);
-        if (!e.empty()) { err.path = "/clearColor"; err.message = e; error = err; return std::nullopt; }
+        if (!e.empty()) {
+            err.path = "/clearColor";
+            err.message = e;
+            splitSubPath(err.path, err.message);
+            error = err;
+            return std::nullopt;
+        }
     }
     return p;
 }

@@ -1,6 +1,7 @@
 #include "engine/content/registry.h"
 
 #include "engine/content/describe.h"
+#include "engine/device/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 
@@ -47,9 +48,11 @@ std::vector<std::string> Registry::names() const {
     return out;
 }
 
-void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg) {
-    c.runtime().log.write("Operation \"" + operation + "\" of " + c.typeName() + " on \"" + c.object().name +
-                          "\" was not called: its argument " + arg.dump() + " has the wrong type");
+void logBadArgument(Component& c, const std::string& operation, const nlohmann::json& arg, const std::string& why) {
+    std::string shown = arg.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 60) + "...";
+    c.runtime().log.write("Operation \"" + operation + "\" of " + c.typeName() + " on " + quoteForLog(c.object().name) +
+                          " was not called: its argument " + shown + " is refused (" + why + ")");
 }
 
 bool callOperation(Component& c, std::string_view name, const nlohmann::json* arg) {

@@ -36,7 +36,10 @@ struct RemapContext {
     std::unordered_map<const Component*, Component*> components;
 };
 
-// One described field of a component type.
+// One described field of a component type. Scene files set the fields that are
+// `sceneSettable`; run state (what the behaviour takes on creation or start, computes or
+// keeps for itself) is listed too, so that dumps show it and clones copy it, but a scene
+// file that sets it is refused.
 struct FieldDesc {
     std::string name;
     // The value as JSON (references as object paths) for dumps.
@@ -45,6 +48,7 @@ struct FieldDesc {
     std::function<std::string(Component&, const nlohmann::json&, LoadContext&)> load;
     // Copies the value from another component of the same type, remapping references.
     std::function<void(Component&, const Component&, const RemapContext&)> copy;
+    bool sceneSettable = true;
 };
 
 // One public operation, callable by name (delayed calls, animation events, button bindings).

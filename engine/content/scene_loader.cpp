@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/content/codecs.h"
+#include "engine/content/json_text.h"
 #include "engine/content/registry.h"
 #include "engine/runtime.h"
 
@@ -16,22 +17,20 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::optional<json> readJsonFile(const std::string& file, std::optional<ContentError>& error) {
+    std::error_code ec;
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        error = ContentError{file, "", fs::is_directory(file, ec) ? "is a folder, not a file" : "is not a regular file"};
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) { error = ContentError{file, "", "cannot open the file"}; return std::nullopt; }
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; } else ++col;
-        }
-        error = ContentError{file, "", "JSON syntax error at line " + std::to_string(line) + ", column " + std::to_string(col)};
-        return std::nullopt;
-    }
+    if (in.bad()) { error = ContentError{file, "", "cannot read the file"}; return std::nullopt; }
+    std::string why;
+    auto j = parseJsonText(ss.str(), why);
+    if (!j) error = ContentError{file, "", why};
+    return j;
 }
 
 namespace {
@@ -44,16 +43,6 @@ std::string escapePointer(const std::string& key) {
         else out += c;
     }
     return out;
-}
-
-// An error message of a nested value may start with its own sub-path ("/2: ...").
-void splitSubPath(std::string& path, std::string& message) {
-    while (!message.empty() && message[0] == '/') {
-        auto colon = message.find(": ");
-        if (colon == std::string::npos) break;
-        path += message.substr(0, colon);
-        message = message.substr(colon + 2);
-    }
 }
 
 struct Build {
@@ -73,6 +62,7 @@ struct Build {
     // they would overwrite the new value, or write into a list that has been reallocated.
     std::vector<std::pair<const Component*, const FieldDesc*>> deferredTargets;
     bool overriding = false;  // applying a prefab instance's overrides
+    int depth = 0;            // objects being built, one inside the other (prefab roots count)
 
     bool fail(const std::string& path, std::string message) {
         std::string p = path;
@@ -90,6 +80,8 @@ struct Build {
 
     bool buildObject(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                      SceneObject** out = nullptr);
+    bool buildObjectNode(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
+                         SceneObject** out);
     bool applyProperties(SceneObject& o, const json& node, const std::string& path);
     bool buildComponent(SceneObject& o, const json& node, const std::string& path, const std::string& idPrefix);
     bool applyFields(Component& c, const json& node, const std::string& path, const std::string& idPrefix);
@@ -138,7 +130,8 @@ bool Build::applyProperties(SceneObject& o, const json& node, const std::string&
         const json& s = node["scale"];
         Vec3 v{1, 1, 1};
         if (s.is_number()) {
-            float f = s.get<float>();
+            float f = 1;
+            if (auto e = loadReal(f, s); !e.empty()) return fail(path + "/scale", e);
             v = {f, f, f};
         } else {
             if (auto e = Codec<Vec3>::load(v, s, ctx); !e.empty()) return fail(path + "/scale", e);
@@ -163,6 +156,8 @@ bool Build::applyFields(Component& c, const json& node, const std::string& path,
         }
         const FieldDesc* f = d.field(key);
         if (!f) return fail(fpath, "unknown field '" + key + "' of " + d.name);
+        if (!f->sceneSettable)
+            return fail(fpath, "'" + key + "' of " + d.name + " is run state and cannot be set by a scene file");
         if (overriding)
             for (std::size_t i = 0; i < deferredTargets.size(); ++i)
                 if (deferredTargets[i].first == &c && deferredTargets[i].second == f) ctx.deferred[i] = nullptr;
@@ -194,6 +189,18 @@ bool Build::buildComponent(SceneObject& o, const json& node, const std::string& 
 
 bool Build::buildObject(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
                         SceneObject** out) {
+    // Each level is a few frames of this recursion; a file made to nest deeper would run out
+    // of stack.
+    if (depth >= kMaxObjectDepth)
+        return fail(path, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels of children and prefabs");
+    ++depth;
+    bool ok = buildObjectNode(node, parent, path, idPrefix, out);
+    --depth;
+    return ok;
+}
+
+bool Build::buildObjectNode(const json& node, Transform* parent, const std::string& path, const std::string& idPrefix,
+                            SceneObject** out) {
     if (!node.is_object()) return fail(path, "expected an object, got " + jsonKind(node));
     for (auto it = node.begin(); it != node.end(); ++it)
         if (!kObjectKeys.count(it.key())) return fail(path + "/" + escapePointer(it.key()), "unknown key '" + it.key() + "'");
@@ -233,7 +240,7 @@ bool Build::buildPrefabInstance(const json& node, Transform* parent, const std::
         if (s == rel) return fail(path + "/prefab", "prefab '" + rel + "' contains itself");
     std::optional<ContentError> perr;
     auto pj = readJsonFile(pf.string(), perr);
-    if (!pj) return fail(path + "/prefab", "prefab " + perr->text());
+    if (!pj) return fail(path + "/prefab", "prefab " + rel + ": " + perr->message);
     if (!pj->is_object() || !pj->contains("root")) return fail(path + "/prefab", "prefab '" + rel + "' has no \"root\" object");
 
     // Ids inside the prefab are local to the instance: "<instance id>/<inner id>".
@@ -328,9 +335,10 @@ void wireContext(Build& b) {
 
 std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& file,
                                              const std::string& sceneName, std::optional<ContentError>& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) { error = ContentError{file, "", "JSON syntax error"}; return nullptr; }
-    return build(j, file, sceneName, error);
+    std::string why;
+    auto j = parseJsonText(text, why);
+    if (!j) { error = ContentError{file, "", why}; return nullptr; }
+    return build(*j, file, sceneName, error);
 }
 
 std::unique_ptr<Scene> SceneLoader::build(const json& j, const std::string& file, const std::string& sceneName,

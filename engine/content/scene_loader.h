@@ -11,6 +11,10 @@ namespace stage {
 
 class Runtime;
 
+// The deepest nesting of objects a scene or prefab file may build: children, prefab
+// instances and prefab roots that are themselves instances each count one level.
+inline constexpr int kMaxObjectDepth = 100;
+
 // Builds scenes from JSON scene files (content/scenes/<name>.json) and prefab files.
 // The format is described in docs/scene-format.md. A fault gives an error naming the file
 // and the JSON path, and no scene: nothing of a broken file reaches the running game.
@@ -35,7 +39,8 @@ private:
     Runtime& rt_;
 };
 
-// Reads a JSON file; the error names the file and the line of a syntax fault.
+// Reads a JSON file; the error names the file, and the line and column of a syntax fault,
+// a number too large for a double or nesting too deep (see parseJsonText).
 std::optional<nlohmann::json> readJsonFile(const std::string& file, std::optional<ContentError>& error);
 
 } // namespace stage

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/json_text.h"
+
 namespace stage {
 
 JsonFileRead readJsonFile(const std::filesystem::path& path) {
@@ -33,24 +35,13 @@ JsonFileRead readJsonFile(const std::filesystem::path& path) {
         result.error = "read failed";
         return result;
     }
-    try {
-        result.value = nlohmann::json::parse(text.str());
+    if (std::optional<nlohmann::json> value = parseJsonText(text.str(), result.error)) {
+        result.value = std::move(*value);
         result.status = JsonFileRead::Status::Ok;
-    } catch (const nlohmann::json::exception& e) {
+    } else {
         result.status = JsonFileRead::Status::Malformed;
-        result.error = jsonErrorText(e);
     }
     return result;
-}
-
-std::string jsonErrorText(const std::exception& e) {
-    std::string_view text = e.what();
-    if (text.starts_with("[json.exception.")) {
-        auto end = text.find("] ");
-        if (end != std::string_view::npos) text.remove_prefix(end + 2);
-    }
-    if (text.starts_with("parse error at ")) text.remove_prefix(std::strlen("parse error at "));
-    return std::string(text);
 }
 
 std::string jsonTypeName(const nlohmann::json& value) {

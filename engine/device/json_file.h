@@ -16,12 +16,9 @@ struct JsonFileRead {
     std::string error;
 };
 
-// Reads and parses the whole file at `path`. Never throws.
+// Reads and parses the whole file at `path` (with parseJsonText: numbers beyond a double
+// and too deep nesting are Malformed too). Never throws.
 JsonFileRead readJsonFile(const std::filesystem::path& path);
-
-// The reason in a nlohmann exception message, without its "[json.exception...] " tag
-// and "parse error at " lead, so that it reads "line 1, column 2: ...".
-std::string jsonErrorText(const std::exception& e);
 
 // The JSON type name of `value` ("string", "number", "object", ...).
 std::string jsonTypeName(const nlohmann::json& value);

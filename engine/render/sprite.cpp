@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/content/codecs.h"
+#include "engine/content/json_text.h"
 #include "engine/render/image_size.h"
 
 namespace stage {
@@ -32,26 +33,30 @@ std::string applySidecar(Sprite& s, const fs::path& image) {
     const std::string where = side.string() + ": ";
     std::string text;
     if (!readAll(side, text)) return where + "cannot read the file";
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return where + "not a JSON object";
+    std::string why;
+    std::optional<nlohmann::json> parsed = parseJsonText(text, why);
+    if (!parsed) return where + why;
+    const nlohmann::json& j = *parsed;
+    if (!j.is_object()) return where + "not a JSON object";
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "pivot" && it.key() != "border" && it.key() != "pixelsPerUnit")
             return where + "/" + it.key() + ": unknown key (expected pivot, border, pixelsPerUnit)";
     if (j.contains("pivot")) {
         float f[2];
         auto e = loadFloats(f, 2, 2, j["pivot"], "[x, y]");
-        if (!e.empty()) return where + "/pivot: " + e;
+        if (!e.empty()) return where + "/pivot" + (e[0] == '/' ? "" : ": ") + e;
         s.pivot = {f[0], f[1]};
     }
     if (j.contains("pixelsPerUnit")) {
         const auto& p = j["pixelsPerUnit"];
-        if (!p.is_number() || p.get<double>() <= 0) return where + "/pixelsPerUnit: expected a positive number";
+        if (!p.is_number() || !(p.get<double>() >= 0.001 && p.get<double>() <= 1e6))
+            return where + "/pixelsPerUnit: expected a positive number from 0.001 to 1000000";
         s.pixelsPerUnit = p.get<float>();
     }
     if (j.contains("border")) {
         float f[4];
         auto e = loadFloats(f, 4, 4, j["border"], "[left, bottom, right, top]");
-        if (!e.empty()) return where + "/border: " + e;
+        if (!e.empty()) return where + "/border" + (e[0] == '/' ? "" : ": ") + e;
         for (float v : f)
             if (v < 0) return where + "/border: borders cannot be negative";
         if (f[0] + f[2] > s.pixelSize.x || f[1] + f[3] > s.pixelSize.y)

@@ -25,10 +25,11 @@ void GameManager::ShowAdsOnScene() {
 }
 
 namespace {
-// The static record shows in dumps and may be set by a scene file; clones copy nothing new
-// since every copy reads and writes the same value.
+// The static record is run state of the whole process: it shows in dumps, but a scene load
+// never touches it, so a scene file may not set it. Clones copy nothing new since every copy
+// reads and writes the same value.
 template <class B, class V> void recordField(B& b, const char* name, V* value) {
-    b.template property<V>(
+    b.template stateProperty<V>(
         name, [value](const GameManager&) { return *value; }, [value](GameManager&, const V& v) { *value = v; });
 }
 } // namespace
@@ -53,7 +54,7 @@ template <class B> void GameManager::describe(B& b) {
     recordField(b, "wheel_rotate", &wheel_rotate);
     recordField(b, "sceneCounter", &sceneCounter);
     recordField(b, "maxSceneCounter", &maxSceneCounter);
-    b.field("car_count", &GameManager::car_count);
+    b.state("car_count", &GameManager::car_count);
     b.op("ShowAdsOnScene", &GameManager::ShowAdsOnScene);
 }
 

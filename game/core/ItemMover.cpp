@@ -248,8 +248,8 @@ template <class B> void ItemMover::describe(B& b) {
     b.field("BottomYLimit", &ItemMover::BottomYLimit);
     b.field("minScaling", &ItemMover::minScaling);
     b.field("maxScaling", &ItemMover::maxScaling);
-    b.field("stop", &ItemMover::stop);
-    b.field("tappedItem", &ItemMover::tappedItem);
+    b.state("stop", &ItemMover::stop);
+    b.state("tappedItem", &ItemMover::tappedItem);
     b.op("OnTouchMoved", &ItemMover::OnTouchMoved);
     b.op("OnTouchEnded", &ItemMover::OnTouchEnded);
 }

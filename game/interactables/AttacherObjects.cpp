@@ -146,14 +146,14 @@ template <class B> void AttacherObjects::describe(B& b) {
     b.field("threadMaterial", &AttacherObjects::threadMaterial);
     b.field("threadColor", &AttacherObjects::threadColor);
     b.field("threadWidth", &AttacherObjects::threadWidth);
-    b.field("threadUsing", &AttacherObjects::threadUsing);
-    b.field("endPoint", &AttacherObjects::endPoint);
-    b.field("initialPosition", &AttacherObjects::initialPosition);
+    b.state("threadUsing", &AttacherObjects::threadUsing);
+    b.state("endPoint", &AttacherObjects::endPoint);
+    b.state("initialPosition", &AttacherObjects::initialPosition);
     b.field("minX", &AttacherObjects::minX);
     b.field("maxX", &AttacherObjects::maxX);
     b.field("minY", &AttacherObjects::minY);
     b.field("maxY", &AttacherObjects::maxY);
-    b.field("thread", &AttacherObjects::thread);
+    b.state("thread", &AttacherObjects::thread);
     b.op("ResetAttacherObject", &AttacherObjects::ResetAttacherObject);
 }
 

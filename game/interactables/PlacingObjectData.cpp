@@ -93,7 +93,7 @@ template <class B> void PlacingObjectData::describe(B& b) {
     b.field("isLoopType", &PlacingObjectData::isLoopType);
     b.field("ClipVolume", &PlacingObjectData::ClipVolume);
     b.field("myAudioSource", &PlacingObjectData::myAudioSource);
-    b.field("myCollider2D", &PlacingObjectData::myCollider2D);
+    b.state("myCollider2D", &PlacingObjectData::myCollider2D);
     b.op("StopLoopSound", &PlacingObjectData::StopLoopSound);
     b.op("SortItemsAccordingToPlacingObject", &PlacingObjectData::SortItemsAccordingToPlacingObject);
 }

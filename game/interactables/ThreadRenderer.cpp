@@ -24,8 +24,8 @@ void ThreadRenderer::drawPoints() {
 
 template <class B> void ThreadRenderer::describe(B& b) {
     b.field("arrayOfThreadPoints", &ThreadRenderer::arrayOfThreadPoints);
-    b.field("myThreadRenderer", &ThreadRenderer::myThreadRenderer);
-    b.field("length", &ThreadRenderer::length);
+    b.state("myThreadRenderer", &ThreadRenderer::myThreadRenderer);
+    b.state("length", &ThreadRenderer::length);
 }
 
 STAGE_REGISTER(ThreadRenderer)

@@ -17,7 +17,7 @@ public:
 
     template <class B> static void describe(B& b) {
         b.field("key", &SampleCounter::key);
-        b.field("count", &SampleCounter::count);
+        b.state("count", &SampleCounter::count);
         b.field("spinSpeed", &SampleCounter::spinSpeed);
         b.op("Count", &SampleCounter::Count);
     }

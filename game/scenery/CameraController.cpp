@@ -79,19 +79,19 @@ void CameraController::OnTouchEnded() { onTouchMove = false; }
 
 template <class B> void CameraController::describe(B& b) {
     b.field("myCanvas", &CameraController::myCanvas);
-    b.field("isTouchEnabled", &CameraController::isTouchEnabled);
-    b.field("myCamera", &CameraController::myCamera);
-    b.template property<bool>(
+    b.state("isTouchEnabled", &CameraController::isTouchEnabled);
+    b.state("myCamera", &CameraController::myCamera);
+    b.template stateProperty<bool>(
         "stop", [](const CameraController&) { return CameraController::stop; },
         [](CameraController&, const bool& v) { CameraController::stop = v; });
-    b.field("minimum_CameraX", &CameraController::minimum_CameraX);
-    b.field("maximum_CameraX", &CameraController::maximum_CameraX);
-    b.field("TouchStartingPosition", &CameraController::TouchStartingPosition);
-    b.field("currentTouchPosition", &CameraController::currentTouchPosition);
-    b.field("CameraStartingPostion", &CameraController::CameraStartingPostion);
-    b.field("bgTransform", &CameraController::bgTransform);
-    b.field("onTouchMove", &CameraController::onTouchMove);
-    b.field("currentFingerID", &CameraController::currentFingerID);
+    b.state("minimum_CameraX", &CameraController::minimum_CameraX);
+    b.state("maximum_CameraX", &CameraController::maximum_CameraX);
+    b.state("TouchStartingPosition", &CameraController::TouchStartingPosition);
+    b.state("currentTouchPosition", &CameraController::currentTouchPosition);
+    b.state("CameraStartingPostion", &CameraController::CameraStartingPostion);
+    b.state("bgTransform", &CameraController::bgTransform);
+    b.state("onTouchMove", &CameraController::onTouchMove);
+    b.state("currentFingerID", &CameraController::currentFingerID);
     b.op("ChangeBg", &CameraController::ChangeBg);
     b.op("SetCameraRelatedSettings", &CameraController::SetCameraRelatedSettings);
     b.op("OnTouchMoved", &CameraController::OnTouchMoved);

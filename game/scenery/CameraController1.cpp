@@ -155,21 +155,21 @@ template <class B> void CameraController1::describe(B& b) {
     b.field("myCanvas", &CameraController1::myCanvas);
     b.field("bg", &CameraController1::bg);
     b.field("myButtons", &CameraController1::myButtons);
-    b.field("isTouchEnabled", &CameraController1::isTouchEnabled);
-    b.field("myCamera", &CameraController1::myCamera);
-    b.template property<bool>(
+    b.state("isTouchEnabled", &CameraController1::isTouchEnabled);
+    b.state("myCamera", &CameraController1::myCamera);
+    b.template stateProperty<bool>(
         "stop", [](const CameraController1&) { return CameraController1::stop; },
         [](CameraController1&, const bool& v) { CameraController1::stop = v; });
-    b.field("minimum_CameraX", &CameraController1::minimum_CameraX);
-    b.field("minimum_CameraY", &CameraController1::minimum_CameraY);
-    b.field("maximum_CameraX", &CameraController1::maximum_CameraX);
-    b.field("maximum_CameraY", &CameraController1::maximum_CameraY);
-    b.field("TouchStartingPosition", &CameraController1::TouchStartingPosition);
-    b.field("currentTouchPosition", &CameraController1::currentTouchPosition);
-    b.field("CameraStartingPostion", &CameraController1::CameraStartingPostion);
-    b.field("bgTransform", &CameraController1::bgTransform);
-    b.field("onTouchMove", &CameraController1::onTouchMove);
-    b.field("currentFingerID", &CameraController1::currentFingerID);
+    b.state("minimum_CameraX", &CameraController1::minimum_CameraX);
+    b.state("minimum_CameraY", &CameraController1::minimum_CameraY);
+    b.state("maximum_CameraX", &CameraController1::maximum_CameraX);
+    b.state("maximum_CameraY", &CameraController1::maximum_CameraY);
+    b.state("TouchStartingPosition", &CameraController1::TouchStartingPosition);
+    b.state("currentTouchPosition", &CameraController1::currentTouchPosition);
+    b.state("CameraStartingPostion", &CameraController1::CameraStartingPostion);
+    b.state("bgTransform", &CameraController1::bgTransform);
+    b.state("onTouchMove", &CameraController1::onTouchMove);
+    b.state("currentFingerID", &CameraController1::currentFingerID);
     b.op("ChangeBg", &CameraController1::ChangeBg);
     b.op("SetCameraRelatedSettings", &CameraController1::SetCameraRelatedSettings);
     b.op("OnTouchMoved", &CameraController1::OnTouchMoved);

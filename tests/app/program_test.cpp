@@ -93,6 +93,19 @@ TEST_F(Program, BrokenReplayNamesTheStep) {
     EXPECT_NE(slurp(dir / "err.txt").find(replay.string() + ": /steps/1: unknown step"), std::string::npos);
 }
 
+// A headless run echoes no log, yet a bad setting is the user's own fault to mend: it is told
+// on stderr, and the run goes on with the value the lower sources give.
+TEST_F(Program, HeadlessRunTellsBadSettingsOnStderr) {
+    fs::path settings = dir / "settings.json";
+    std::ofstream(settings) << R"({"ads_fill": 5})";
+    EXPECT_EQ(runProgram({"--headless", "--scene", "Sample", "--frames", "1", "--settings", settings.string(), "--set", "nope=1"},
+                         dir / "err.txt"), 0);
+    std::string err = slurp(dir / "err.txt");
+    EXPECT_NE(err.find("Settings file " + settings.string() + ", key \"ads_fill\": 5 is not a number from 0 to 1; ignored"),
+              std::string::npos) << err;
+    EXPECT_NE(err.find("Command-line setting \"nope\": unknown key; ignored"), std::string::npos) << err;
+}
+
 TEST_F(Program, StoreSurvivesRunsInTheDataFolder) {
     std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/sample.json";
     for (int i = 0; i < 2; ++i)

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/replay.h"
 #include "engine/content/describe.h"
@@ -30,7 +34,42 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenReplayStep, ::testing::Values(
     BrokenStep{R"({"run": {"seconds": "1"}})", "run is"},
     BrokenStep{R"({"touch": "down", "screen": [1, 2], "seconds": 1})", "one step per object"},
     BrokenStep{R"({"frames": 2, "log": "x"})", "one step per object"},
-    BrokenStep{R"({"drag": {"from": {"screen": [0, 0]}, "to": {"screen": [1, 1]}, "seconds": -1}})", "seconds"}));
+    BrokenStep{R"({"drag": {"from": {"screen": [0, 0]}, "to": {"screen": [1, 1]}, "seconds": -1}})", "seconds"},
+    // Values that would overflow a frame count or a float on the way.
+    BrokenStep{R"({"seconds": 1e10})", "seconds is a number from 0 to 3600"},
+    BrokenStep{R"({"run": {"seconds": 3601}})", "run is"},
+    BrokenStep{R"({"frames": 99999999999})", "frames is a count"},
+    BrokenStep{R"({"drag": {"from": {"screen": [0, 0]}, "to": {"screen": [1, 1]}, "seconds": 1e10}})", "seconds is a number from 0 to 3600"},
+    BrokenStep{R"({"touch": "down", "world": [1e300, 0]})", "a point's coordinates are from -1000000 to 1000000"},
+    BrokenStep{R"({"timeScale": 1e39})", "timeScale is a number from 0 to 100"},
+    BrokenStep{R"({"timeScale": -1})", "timeScale is a number from 0 to 100"}));
+
+// The replay file itself: its dt, a number no double holds, and a folder given instead.
+TEST(ReplayFile, FaultsNameTheFileAndThePlace) {
+    auto dir = std::filesystem::temp_directory_path() / ("playhouse-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "folder.json");
+    struct Case { const char* text; const char* path; const char* message; };
+    const Case cases[] = {
+        {R"({"dt": 1e300, "steps": []})", "/dt", "dt is a number of seconds from 0.0001 to 1"},
+        {R"({"dt": 0, "steps": []})", "/dt", "dt is a number of seconds from 0.0001 to 1"},
+        {"{\"steps\": [\n  {\"seconds\": 1e400}]}", "", "line 2, column 15: the number 1e400 is too large"},
+    };
+    const std::string file = (dir / "r.json").string();
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.text;
+        std::optional<stage::ContentError> err;
+        EXPECT_FALSE(playhouse::Replay::load(file, err)) << c.text;
+        ASSERT_TRUE(err) << c.text;
+        EXPECT_EQ(err->file, file);
+        EXPECT_EQ(err->path, c.path) << c.text;
+        EXPECT_NE(err->message.find(c.message), std::string::npos) << err->message;
+    }
+    std::optional<stage::ContentError> err;
+    EXPECT_FALSE(playhouse::Replay::load((dir / "folder.json").string(), err));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->message, "is a folder, not a file");
+    std::filesystem::remove_all(dir);
+}
 
 // A quit ends the replay like it ends the main loop: the frame that asked is the last one.
 TEST(ReplayRun, StopsAtTheFrameThatQuits) {

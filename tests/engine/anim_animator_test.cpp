@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -233,12 +236,31 @@ TEST(AnimClipParse, FaultsNameTheFileAndThePath) {
         // Far too short to play: a looping event would fire millions of times a frame.
         {R"({"length": 1e-9, "loop": true, "events": [{"time": 0, "function": "X"}]})", "/length: expected the clip's length"},
         {R"({"length": 1e300})", "/length: expected the clip's length"},
+        {R"({"length": 1, "curves": [{"property": "position", "keys": [{"time": 0, "value": [0, 1e39]}]}]})",
+         "/curves/0/keys/0/value/1: expected a number from"},
+        {R"({"length": 1, "curves": [{"property": "rotation", "keys": [{"time": 0, "value": -1e300}]}]})",
+         "/curves/0/keys/0/value: expected a number from"},
     };
     for (const Case& c : cases) {
         std::string err;
         EXPECT_FALSE(parseAnimationClip(nlohmann::json::parse(c.json), "test/clip.json", err)) << c.json;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
+}
+
+// A clip file is parsed without throwing: a number beyond a double is named with its line.
+TEST(AnimClipParse, ANumberBeyondADoubleInAClipFileNamesTheLine) {
+    auto dir = std::filesystem::temp_directory_path() / ("playhouse-clip-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "anim");
+    std::ofstream(dir / "anim" / "huge.json") << "{\"length\": 1,\n \"curves\": [{\"property\": \"rotation\", "
+                                                  "\"keys\": [{\"time\": 0, \"value\": 1e400}]}]}";
+    Runtime rt;
+    installAnimation(rt);
+    rt.paths.addRoot(dir);
+    std::string err;
+    EXPECT_FALSE(rt.assets.load<AnimationClip>("anim/huge.json", err));
+    EXPECT_EQ(err, "anim/huge.json: line 2, column 68: the number 1e400 is too large");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AnimScene, AnimatorFromASceneFileCapturesItsPoseOnCreation) {

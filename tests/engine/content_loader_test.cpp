@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/content/project.h"
 #include "engine/content/scene_loader.h"
+#include "engine/content/state_dump.h"
 #include "tests/engine/scene_test_support.h"
 
 using namespace stage;
@@ -47,6 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenScene, ::testing::Values(
     BrokenCase{"fault inside a prefab", R"({"objects":[{"prefab":"scene/bad_prefab.json"}]})", "/objects/0/prefab(scene/bad_prefab.json)/root/components/0/hits", "expected a number"},
     BrokenCase{"override that adds children", R"({"objects":[{"prefab":"scene/cup.json","overrides":{"Handle":{"children":[{"name":"X"}]}}}]})", "/objects/0/overrides/Handle/children", "an override cannot set 'children'"},
     BrokenCase{"override with an id", R"({"objects":[{"prefab":"scene/cup.json","overrides":{"Handle":{"id":"h"}}}]})", "/objects/0/overrides/Handle/id", "an override cannot set 'id'"},
+    BrokenCase{"run state", R"({"objects":[{"components":[{"type":"Recorder","updates":3}]}]})", "/objects/0/components/0/updates", "'updates' of Recorder is run state and cannot be set by a scene file"},
+    BrokenCase{"run state in an override", R"({"objects":[{"prefab":"scene/cup.json","overrides":{"":{"Recorder":{"updates":1}}}}]})", "/objects/0/overrides//Recorder/updates", "is run state"},
+    BrokenCase{"integer beyond an int", R"({"objects":[{"components":[{"type":"Recorder","hits":99999999999}]}]})", "/objects/0/components/0/hits", "expected an integer from -2147483648 to 2147483647, got 99999999999"},
+    BrokenCase{"rotation beyond a float", R"({"objects":[{"rotation":1e300}]})", "/objects/0/rotation", "expected a number from -3.4e38 to 3.4e38"},
+    BrokenCase{"position beyond a float", R"({"objects":[{"position":[0,-1e39]}]})", "/objects/0/position/1", "expected a number from"},
+    BrokenCase{"scale beyond a float", R"({"objects":[{"scale":1e39}]})", "/objects/0/scale", "expected a number from"},
+    BrokenCase{"number beyond a double", R"({"objects":[{"rotation":1e400}]})", "", "line 1, column 25: the number 1e400 is too large"},
     BrokenCase{"no objects", R"({"things":[]})", "/objects", "expected an array"}));
 
 TEST(SceneFile, PrefabsWithOverridesAndScopedIds) {
@@ -115,6 +124,73 @@ TEST(SceneFile, NestedPrefabOverridesReplaceReferences) {
     EXPECT_EQ(rt.scenes().find("W")->getComponent<Recorder>()->buddy.get(), &obj("S2/Left/Handle"));
 }
 
+// Run state cannot come from a file, yet it is part of what a dump shows and what a clone copies.
+TEST(SceneFile, RunStateShowsInDumpsAndClones) {
+    Runtime rt;
+    std::optional<ContentError> err;
+    auto scene = SceneLoader(rt).loadText(R"({"objects":[{"name":"A","components":[{"type":"Recorder","hits":2}]}]})",
+                                          "state.json", "State", err);
+    ASSERT_TRUE(scene) << err->text();
+    rt.scenes().install(std::move(scene));
+    rt.frame(0.1f);
+    rt.frame(0.1f);
+    SceneObject* a = rt.scenes().find("A");
+    ASSERT_EQ(a->getComponent<Recorder>()->updates, 2);
+    nlohmann::json fields = dumpState(rt)["objects"][0]["components"][0]["fields"];
+    EXPECT_EQ(fields["updates"], 2);
+    EXPECT_EQ(fields["hits"], 2);
+    SceneObject* copy = rt.scenes().clone(*a);
+    EXPECT_EQ(copy->getComponent<Recorder>()->updates, 2);
+}
+
+// Nesting that would run the loader, or the code that copies and dumps JSON, out of stack is
+// refused with its place: deep text when it is parsed, deep objects when they are built.
+TEST(SceneFile, DeepNestingAndHugeNumbersAreRefusedWithThePlace) {
+    auto nestedChildren = [](int levels) {
+        std::string text = R"({"objects":[)";
+        for (int i = 0; i < levels; ++i) text += R"({"name":"L","children":[)";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text + "]}";
+    };
+    std::string objectPath = "/objects/0";
+    for (int i = 1; i < kMaxObjectDepth + 1; ++i) objectPath += "/children/0";
+    const std::string deepArray = R"({"objects":[{"components":[{"type":"Recorder","friends":)" + std::string(100000, '[') +
+                                  std::string(100000, ']') + "}]}]}";
+    struct Case { std::string what, text, path, message; };
+    const Case cases[] = {
+        {"children far too deep", nestedChildren(9500), "", "nested deeper than 256 levels"},
+        {"children one level too deep", nestedChildren(kMaxObjectDepth + 1), objectPath,
+         "objects nest deeper than 100 levels of children and prefabs"},
+        {"an array far too deep", deepArray, "", "line 1, column 308: nested deeper than 256 levels"},
+        {"an integer of 400 digits", R"({"objects":[{"rotation":1)" + std::string(400, '0') + "}]}", "",
+         "line 1, column 25: the number 1000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Runtime rt;
+        std::optional<ContentError> err;
+        EXPECT_FALSE(SceneLoader(rt).loadText(c.text, "deep.json", "Deep", err));
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->path, c.path);
+        EXPECT_NE(err->message.find(c.message), std::string::npos) << err->message;
+    }
+    Runtime rt;
+    std::optional<ContentError> err;
+    EXPECT_TRUE(SceneLoader(rt).loadText(nestedChildren(kMaxObjectDepth), "deep.json", "Deep", err)) << err->text();
+}
+
+// A folder named like a scene is not a file with a syntax error.
+TEST(SceneFile, AFolderIsNamedAsAFolder) {
+    auto dir = std::filesystem::temp_directory_path() / ("playhouse-folder-" + std::to_string(::getpid())) / "room.json";
+    std::filesystem::create_directories(dir);
+    Runtime rt;
+    std::optional<ContentError> err;
+    EXPECT_FALSE(SceneLoader(rt).load(dir.string(), err));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->text(), dir.string() + ": is a folder, not a file");
+    std::filesystem::remove_all(dir.parent_path());
+}
+
 TEST(SceneFile, SyntaxErrorNamesTheLine) {
     auto dir = std::filesystem::temp_directory_path() / "playhouse-loader-test";
     std::filesystem::create_directories(dir);
@@ -135,6 +211,11 @@ TEST(ProjectFile, FaultsNameTheFileAndThePlace) {
         {R"({"sortingLayer": ["Default"]})", "/sortingLayer", "unknown key 'sortingLayer'"},
         {R"({"ignoreRaycastLayer": 2})", "/ignoreRaycastLayer", "expected a physics layer name"},
         {R"({"tags": ["A", 3]})", "/tags/1", "expected a name"},
+        {R"({"tags": ["A"], "pixelsPerUnit": 1e300})", "/pixelsPerUnit", "expected a number from 0.001 to 1000000"},
+        {R"({"scenes": [{"number": 99999999999, "name": "A"}]})", "/scenes/0", "expected {\"number\": <int>"},
+        {R"({"windowSize": [0, 1080]})", "/windowSize", "from 1 to 16384 pixels"},
+        {R"({"clearColor": [1, 1, 1e39]})", "/clearColor/2", "expected a number from"},
+        {R"({"tags": 1e400})", "", "line 1, column 10: the number 1e400 is too large"},
     };
     auto file = (std::filesystem::temp_directory_path() / "playhouse-project-test.json").string();
     for (const Case& c : cases) {

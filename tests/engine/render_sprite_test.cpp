@@ -72,7 +72,9 @@ TEST(RenderSprite, SidecarSetsPivotBorderAndScale_AndBadOnesNameTheFile) {
         {R"({"border": [60, 0, 60, 0]})", "/border: borders are wider than the image"},
         {R"({"pixelsPerUnit": 0})", "/pixelsPerUnit: expected a positive number"},
         {R"({"pivto": [0, 0]})", "/pivto: unknown key"},
-        {R"({"pivot": )", "not a JSON object"},
+        {R"({"pivot": )", "line 1, column 11: syntax error"},
+        {R"({"pivot": [0, 1e400]})", "line 1, column 15: the number 1e400 is too large"},
+        {R"([])", "not a JSON object"},
     };
     int i = 0;
     for (const Bad& b : bad) {
@@ -87,8 +89,10 @@ TEST(RenderSprite, SidecarSetsPivotBorderAndScale_AndBadOnesNameTheFile) {
     }
 
     // A scene naming a missing or broken image fails with the file and the field's place.
+    // The fault is named by its content path, never by the machine's folder glued onto the
+    // field's place.
     s.art.write("broken.svg", "<html>not an image</html>");
-    for (const char* path : {"missing.svg", "broken.svg"}) {
+    for (const char* path : {"missing.svg", "broken.svg", "bad0.svg"}) {
         SCOPED_TRACE(path);
         std::string scene = std::string(R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": ")") +
                             path + R"("}]}]})";
@@ -97,8 +101,9 @@ TEST(RenderSprite, SidecarSetsPivotBorderAndScale_AndBadOnesNameTheFile) {
         EXPECT_FALSE(built);
         ASSERT_TRUE(err);
         EXPECT_EQ(err->file, "fixture.json");
-        EXPECT_NE(err->path.find("/objects/0/components/0/sprite"), std::string::npos) << err->text();
-        EXPECT_NE(err->text().find(path), std::string::npos) << err->text();
+        EXPECT_EQ(err->path, "/objects/0/components/0/sprite") << err->text();
+        EXPECT_NE(err->message.find(path), std::string::npos) << err->text();
+        EXPECT_EQ(err->text().find(s.art.path().string()), std::string::npos) << err->text();
     }
 }
 

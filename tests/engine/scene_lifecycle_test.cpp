@@ -254,7 +254,11 @@ TEST_F(LifecycleTest, OperationsAreCalledByName) {
     nlohmann::json word = "five";
     EXPECT_TRUE(callOperation(*r, "Add", &word));
     EXPECT_EQ(r->hits, 6) << "a wrong argument is not turned into 0 and used";
-    EXPECT_TRUE(rt.log.contains("Operation \"Add\" of Recorder on \"O\" was not called: its argument \"five\" has the wrong type"));
+    EXPECT_TRUE(rt.log.contains("Operation \"Add\" of Recorder on \"O\" was not called: its argument \"five\" is refused "
+                                "(expected a number, got a string)"));
+    nlohmann::json tooLarge = 10000000000LL;
+    EXPECT_TRUE(callOperation(*r, "Add", &tooLarge));
+    EXPECT_EQ(r->hits, 6) << "an argument beyond an int is not wrapped and used";
 }
 
 } // namespace

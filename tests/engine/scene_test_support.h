@@ -16,11 +16,15 @@ struct Recorder : stage::Behaviour {
     stage::Ref<Recorder> peer;
     std::vector<stage::Ref<stage::SceneObject>> friends;
     int hits = 0;
+    int updates = 0;  // run state: counted by the behaviour, never set by a scene file
     void note(const char* hook) { journal().push_back(label + ":" + hook); }
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
     void onStart() override { note("start"); }
-    void onUpdate() override { note("update"); }
+    void onUpdate() override {
+        ++updates;
+        note("update");
+    }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
     void Hit() { ++hits; }
@@ -31,6 +35,7 @@ struct Recorder : stage::Behaviour {
         b.field("peer", &Recorder::peer);
         b.field("friends", &Recorder::friends);
         b.field("hits", &Recorder::hits);
+        b.state("updates", &Recorder::updates);
         b.op("Hit", &Recorder::Hit);
         b.op("Add", &Recorder::Add);
     }
