@@ -62,7 +62,7 @@ template <class B> void DoorScript::describe(B& b) {
     b.field("openSound", &DoorScript::openSound);
     b.field("closeSound", &DoorScript::closeSound);
     b.field("isLeftDoor", &DoorScript::isLeftDoor);
-    b.field("isDoorOpened", &DoorScript::isDoorOpened);
+    b.state("isDoorOpened", &DoorScript::isDoorOpened);
     b.op("StartActivity", &DoorScript::StartActivity);
     b.op("StopActivity", &DoorScript::StopActivity);
     b.op("ActivateButton", &DoorScript::ActivateButton);

@@ -130,7 +130,7 @@ void LockerObject::reportOnce(const char* what) {
 }
 
 template <class B> void LockerObject::describe(B& b) {
-    b.field("currentState", &LockerObject::currentState);
+    b.state("currentState", &LockerObject::currentState);
     b.field("arrayOfAreaUnderConsidration", &LockerObject::arrayOfAreaUnderConsidration);
     b.field("isToHideAlsoWhenClosed", &LockerObject::isToHideAlsoWhenClosed);
     b.field("openStateImage", &LockerObject::openStateImage);

@@ -161,20 +161,20 @@ void EnableDisableItems::clearRecords() {
 
 template <class B> void EnableDisableItems::describe(B& b) {
     b.field("tapObject", &EnableDisableItems::tapObject);
-    b.field("tapObjectWhichAreFalse", &EnableDisableItems::tapObjectWhichAreFalse);
+    b.state("tapObjectWhichAreFalse", &EnableDisableItems::tapObjectWhichAreFalse);
     b.field("dragObject", &EnableDisableItems::dragObject);
-    b.field("dragObjectWhichAreFalse", &EnableDisableItems::dragObjectWhichAreFalse);
+    b.state("dragObjectWhichAreFalse", &EnableDisableItems::dragObjectWhichAreFalse);
     b.field("characterObject", &EnableDisableItems::characterObject);
-    b.field("characterObjectWhichAreFalse", &EnableDisableItems::characterObjectWhichAreFalse);
+    b.state("characterObjectWhichAreFalse", &EnableDisableItems::characterObjectWhichAreFalse);
     b.field("lockers", &EnableDisableItems::lockers);
-    b.field("lockersObjectWhichAreDisabled", &EnableDisableItems::lockersObjectWhichAreDisabled);
+    b.state("lockersObjectWhichAreDisabled", &EnableDisableItems::lockersObjectWhichAreDisabled);
     b.field("buttons", &EnableDisableItems::buttons);
-    b.field("buttonsWhichAreFalse", &EnableDisableItems::buttonsWhichAreFalse);
+    b.state("buttonsWhichAreFalse", &EnableDisableItems::buttonsWhichAreFalse);
     b.field("uiImages", &EnableDisableItems::uiImages);
-    b.field("uiImagesWhichAreFalse", &EnableDisableItems::uiImagesWhichAreFalse);
+    b.state("uiImagesWhichAreFalse", &EnableDisableItems::uiImagesWhichAreFalse);
     b.field("hasCameraController", &EnableDisableItems::hasCameraController);
     b.field("disableMutliTouch", &EnableDisableItems::disableMutliTouch);
-    b.field("lockDepth_", &EnableDisableItems::lockDepth_);
+    b.state("lockDepth_", &EnableDisableItems::lockDepth_);
     b.op("DisableInteractiveItems", &EnableDisableItems::DisableInteractiveItems);
     b.op("EnableInteractiveItems", &EnableDisableItems::EnableInteractiveItems);
 }

@@ -28,6 +28,9 @@ TEST(RunStateFields, AreRefusedInSceneFiles) {
         {"GameManager", "car_count", "4"},
         {"PlacingObjectData", "myCollider2D", "null"},
         {"ThreadRenderer", "length", "2"},
+        {"EnableDisableItems", "dragObjectWhichAreFalse", "[]"},
+        {"LockerObject", "currentState", "0"},
+        {"DoorScript", "isDoorOpened", "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
