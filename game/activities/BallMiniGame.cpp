@@ -33,7 +33,7 @@ void BallMiniGame::setParts(bool on) {
 
 template <class B> void BallMiniGame::describe(B& b) {
     b.field("ballSound", &BallMiniGame::ballSound);
-    b.field("jumping_", &BallMiniGame::jumping_);
+    b.state("jumping_", &BallMiniGame::jumping_);
     b.op("StartActivity", &BallMiniGame::StartActivity);
     b.op("StopActivity", &BallMiniGame::StopActivity);
 }

@@ -55,10 +55,10 @@ template <class B> void ClockScript::describe(B& b) {
     b.field("increaseSpeed", &ClockScript::increaseSpeed);
     b.field("tickSound_", &ClockScript::tickSound_);
     b.field("fastTickSound_", &ClockScript::fastTickSound_);
-    b.field("stop", &ClockScript::stop);
-    b.field("touchCount", &ClockScript::touchCount);
-    b.field("z1", &ClockScript::z1);
-    b.field("z2", &ClockScript::z2);
+    b.state("stop", &ClockScript::stop);
+    b.state("touchCount", &ClockScript::touchCount);
+    b.state("z1", &ClockScript::z1);
+    b.state("z2", &ClockScript::z2);
     b.op("StartActivity", &ClockScript::StartActivity);
     b.op("StopActivity", &ClockScript::StopActivity);
 }

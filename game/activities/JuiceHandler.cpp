@@ -102,9 +102,9 @@ template <class B> void JuiceHandler::describe(B& b) {
     b.field("placingObjectOfGlass", &JuiceHandler::placingObjectOfGlass);
     b.field("index", &JuiceHandler::index);
     b.field("waterSound", &JuiceHandler::waterSound);
-    b.field("liquid", &JuiceHandler::liquid);
-    b.field("glass_", &JuiceHandler::glass_);
-    b.field("pouring_", &JuiceHandler::pouring_);
+    b.state("liquid", &JuiceHandler::liquid);
+    b.state("glass_", &JuiceHandler::glass_);
+    b.state("pouring_", &JuiceHandler::pouring_);
     b.op("StartActivity", &JuiceHandler::StartActivity);
     b.op("StopActivity", &JuiceHandler::StopActivity);
     b.op("StartPouring", &JuiceHandler::StartPouring);

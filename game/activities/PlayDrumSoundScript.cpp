@@ -181,7 +181,7 @@ template <class B> void PlayDrumSoundScript::describe(B& b) {
     b.field("hasParticleSystem", &PlayDrumSoundScript::hasParticleSystem);
     b.field("isContinous", &PlayDrumSoundScript::isContinous);
     b.field("isForHiddenGame", &PlayDrumSoundScript::isForHiddenGame);
-    b.field("previousPosition", &PlayDrumSoundScript::previousPosition);
+    b.state("previousPosition", &PlayDrumSoundScript::previousPosition);
     b.op("StartActivity", &PlayDrumSoundScript::StartActivity);
     b.op("StopActivity", &PlayDrumSoundScript::StopActivity);
     b.op("PlayAgain", &PlayDrumSoundScript::PlayAgain);

@@ -109,7 +109,7 @@ void SingleAnimationScript::SoundNumber() {
 }
 
 template <class B> void SingleAnimationScript::describe(B& b) {
-    b.field("speed", &SingleAnimationScript::speed);
+    b.state("speed", &SingleAnimationScript::speed);
     b.field("animationClipToPlay", &SingleAnimationScript::animationClipToPlay);
     b.field("hammerSound", &SingleAnimationScript::hammerSound);
     b.field("numberSound", &SingleAnimationScript::numberSound);

@@ -40,8 +40,8 @@ template <class B> void StateChangerObject::describe(B& b) {
     b.field("arrayOfAnimatioinClips", &StateChangerObject::arrayOfAnimatioinClips);
     b.field("tappingSound", &StateChangerObject::tappingSound);
     b.field("touchCount", &StateChangerObject::touchCount);
-    b.field("mySpriteRenderer", &StateChangerObject::mySpriteRenderer);
-    b.field("myAnimator", &StateChangerObject::myAnimator);
+    b.state("mySpriteRenderer", &StateChangerObject::mySpriteRenderer);
+    b.state("myAnimator", &StateChangerObject::myAnimator);
     b.op("StartActivity", &StateChangerObject::StartActivity);
     b.op("StopActivity", &StateChangerObject::StopActivity);
 }

@@ -37,8 +37,8 @@ void Stop_wheel::StartActivity() {
 void Stop_wheel::StopActivity() { CameraController::stop = false; }
 
 template <class B> void Stop_wheel::describe(B& b) {
-    b.field("main_obj", &Stop_wheel::main_obj);
-    b.field("is_stop", &Stop_wheel::is_stop);
+    b.state("main_obj", &Stop_wheel::main_obj);
+    b.state("is_stop", &Stop_wheel::is_stop);
     b.op("StartActivity", &Stop_wheel::StartActivity);
     b.op("StopActivity", &Stop_wheel::StopActivity);
 }

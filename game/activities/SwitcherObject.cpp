@@ -112,9 +112,9 @@ template <class B> void SwitcherObject::describe(B& b) {
     b.field("loopingSound", &SwitcherObject::loopingSound);
     b.field("audioSourceObject", &SwitcherObject::audioSourceObject);
     b.field("turnOffBGMusic", &SwitcherObject::turnOffBGMusic);
-    b.field("tmp", &SwitcherObject::tmp);
+    b.state("tmp", &SwitcherObject::tmp);
     b.field("touchCount", &SwitcherObject::touchCount);
-    b.field("musicSilenced_", &SwitcherObject::musicSilenced_);
+    b.state("musicSilenced_", &SwitcherObject::musicSilenced_);
     b.op("StartActivity", &SwitcherObject::StartActivity);
     b.op("StopActivity", &SwitcherObject::StopActivity);
     b.op("TurnOffSoundAfterTime", &SwitcherObject::TurnOffSoundAfterTime);

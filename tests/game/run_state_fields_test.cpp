@@ -31,6 +31,9 @@ TEST(RunStateFields, AreRefusedInSceneFiles) {
         {"EnableDisableItems", "dragObjectWhichAreFalse", "[]"},
         {"LockerObject", "currentState", "0"},
         {"DoorScript", "isDoorOpened", "true"},
+        {"ClockScript", "z1", "90"},
+        {"JuiceHandler", "liquid", "null"},
+        {"Stop_wheel", "is_stop", "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
