@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -104,13 +105,15 @@ int runGame(const Options& o) {
 
     std::optional<stage::ContentError> err;
     std::string drawingError;
-    const std::size_t linesBefore = rt.log.lines().size();
+    const std::uint64_t writtenBefore = rt.log.written();
     const bool setUp = stage::setUpEngine(rt, engineOptions(o), err, &drawingError);
     // Setting up logs only faults of the user's own files (a bad setting, a corrupt store);
     // a run that echoes no log still tells them.
-    if (!rt.log.echo)
-        for (std::size_t i = linesBefore; i < rt.log.lines().size(); ++i)
-            std::fprintf(stderr, "playhouse: %s\n", rt.log.lines()[i].c_str());
+    if (!rt.log.echo) {
+        const auto& lines = rt.log.lines();
+        const std::size_t told = std::min<std::uint64_t>(rt.log.written() - writtenBefore, lines.size());
+        for (std::size_t i = lines.size() - told; i < lines.size(); ++i) std::fprintf(stderr, "playhouse: %s\n", lines[i].c_str());
+    }
     if (!setUp) { report(*err); return 2; }
     if (!drawingError.empty()) std::fprintf(stderr, "playhouse: no drawing in this run: %s\n", drawingError.c_str());
 
