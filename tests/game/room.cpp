@@ -84,14 +84,14 @@ std::shared_ptr<stage::Sprite> Room::box(float width, float height) {
     return sized;
 }
 
-void Room::buildCore(CoreSpec spec) {
+void Room::buildCore(CoreParts parts) {
     cameraObject = object("Main Camera");
-    if (spec.mainCamera) cameraObject->tag = "MainCamera";
+    if (parts.mainCamera) cameraObject->tag = "MainCamera";
     cameraObject->transform().setPosition({0, 0, -10});
     camera = cameraObject->addComponent<stage::Camera>();
     camera->orthographicSize = 5.4f;
-    if (spec.withBackground) {
-        const Background& bg = spec.background;
+    if (parts.withBackground) {
+        const Background& bg = parts.background;
         background = object("Background");
         background->transform().setPosition(stage::Vec3(bg.at));
         background->transform().setLocalScale({bg.scale, bg.scale, 1});

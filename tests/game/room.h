@@ -41,7 +41,7 @@ struct Background {
 };
 
 // What buildCore makes besides the dispatcher, the item mover and the sound manager.
-struct CoreSpec {
+struct CoreParts {
     Background background;
     bool withBackground = true;
     bool mainCamera = true;  // the camera's object is tagged "MainCamera"
@@ -94,10 +94,10 @@ public:
     // A sprite of `width` x `height` world units (square fixture art, 100 art pixels a unit).
     std::shared_ptr<stage::Sprite> box(float width, float height);
     // The usual room: "Main Camera" at (0, 0, -10) with orthographic size 5.4, "Background"
-    // with a sprite of spec.background, "Core" with MainScript (its bgTransform the
+    // with a sprite of parts.background, "Core" with MainScript (its bgTransform the
     // background) and ItemMover, and "SoundManager" with its effect and loop sources; then
     // one frame.
-    void buildCore(CoreSpec spec = {});
+    void buildCore(CoreParts parts = {});
     stage::SceneObject* cameraObject = nullptr;
     stage::Camera* camera = nullptr;
     stage::SceneObject* background = nullptr;
