@@ -41,8 +41,8 @@ public:
     UiEvent(const UiEvent& o) : bindings(o.bindings) {}
     UiEvent& operator=(const UiEvent& o) { bindings = o.bindings; return *this; }
 
-    typename Event<Args...>::Token subscribe(typename Event<Args...>::Listener fn) { return listeners.subscribe(std::move(fn)); }
-    bool unsubscribe(typename Event<Args...>::Token t) { return listeners.unsubscribe(t); }
+    // Adds a code listener until the returned subscription goes.
+    Subscription subscribe(typename Event<Args...>::Listener fn) { return listeners.subscribe(std::move(fn)); }
     std::size_t listenerCount() const { return bindings.size() + listeners.listenerCount(); }
 };
 

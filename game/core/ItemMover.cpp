@@ -48,18 +48,12 @@ bool playFirstClip(stage::SceneObject& o) {
 void ItemMover::onCreate() { instance = this; }
 
 void ItemMover::onEnable() {
-    beginToken_ = MainScript::OnMouseDown.subscribe([this](stage::Vec3 p) { OnTouchBegin(p); });
-    movedToken_ = MainScript::OnMouseMoved.subscribe([this] { OnTouchMoved(); });
-    endedToken_ = MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); });
+    touchEvents_.push_back(MainScript::OnMouseDown.subscribe([this](stage::Vec3 p) { OnTouchBegin(p); }));
+    touchEvents_.push_back(MainScript::OnMouseMoved.subscribe([this] { OnTouchMoved(); }));
+    touchEvents_.push_back(MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); }));
 }
 
-void ItemMover::onDisable() {
-    MainScript::OnMouseDown.unsubscribe(beginToken_);
-    MainScript::OnMouseMoved.unsubscribe(movedToken_);
-    MainScript::OnMouseEnded.unsubscribe(endedToken_);
-}
-
-ItemMover::~ItemMover() { onDisable(); }
+void ItemMover::onDisable() { touchEvents_.clear(); }
 
 void ItemMover::onDestroy() {
     // The camera lock is process-wide: a scene that unloads while this mover holds it (an

@@ -65,10 +65,6 @@ public:
     // The same rank rule over hits already found.
     static stage::SceneObject* TopmostPickable(const std::vector<stage::Collider2D*>& hits);
 
-    // Also leaves the touch events: a run torn down without hooks must not leave this mover
-    // subscribed to the process-wide events.
-    ~ItemMover() override;
-
     void onCreate() override;
     void onEnable() override;
     void onStart() override;
@@ -91,9 +87,9 @@ private:
     float screenMaxHeight = 0;
 
     std::vector<stage::Collider2D*> hits_;
-    stage::Event<stage::Vec3>::Token beginToken_ = 0;
-    stage::Event<>::Token movedToken_ = 0;
-    stage::Event<>::Token endedToken_ = 0;
+    // The subscriptions to MainScript's touch events, held while enabled; they end with
+    // this mover, also in a run torn down without hooks.
+    std::vector<stage::Subscription> touchEvents_;
     // Counts the touches this mover took; a pending drop step of an older touch leaves a
     // newer touch's item and the locks alone.
     std::uint64_t touchSerial_ = 0;

@@ -103,10 +103,9 @@ public:
     // Raises OnTouchDown (the item was lifted) / OnTouchEnded (the item was released).
     void StartAction();
     void EndAction();
-    stage::Event<>::Token subscribeOnTouchDown(std::function<void()> listener) { return OnTouchDown.subscribe(std::move(listener)); }
-    void unsubscribeOnTouchDown(stage::Event<>::Token t) { OnTouchDown.unsubscribe(t); }
-    stage::Event<>::Token subscribeOnTouchEnded(std::function<void()> listener) { return OnTouchEnded.subscribe(std::move(listener)); }
-    void unsubscribeOnTouchEnded(stage::Event<>::Token t) { OnTouchEnded.unsubscribe(t); }
+    // Listens to OnTouchDown / OnTouchEnded until the returned subscription goes.
+    stage::Subscription subscribeOnTouchDown(std::function<void()> listener) { return OnTouchDown.subscribe(std::move(listener)); }
+    stage::Subscription subscribeOnTouchEnded(std::function<void()> listener) { return OnTouchEnded.subscribe(std::move(listener)); }
 
     // ---- Sounds
     // Plays a random clip of the receiving area's PODSounds (once on the effect channel, or

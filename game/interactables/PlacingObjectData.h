@@ -62,10 +62,10 @@ public:
     // The same with the reference sprite's sorting layer name.
     std::string getSortingLayerNameToPlace();
 
-    ObjectPlacedTo::Token subscribeOnObjectPlaced(std::function<void(stage::Transform*)> listener) {
+    // Listens to the placed event until the returned subscription goes.
+    stage::Subscription subscribeOnObjectPlaced(std::function<void(stage::Transform*)> listener) {
         return OnObjectPlaced.subscribe(std::move(listener));
     }
-    void unsubscribeOnObjectPlaced(ObjectPlacedTo::Token t) { OnObjectPlaced.unsubscribe(t); }
     // Calls the placed-event listeners with the point that has just received an item.
     void PlayObjectPlacedEvent(stage::Transform* pointObject);
     // Stops myAudioSource and clears its clip, when there is one.

@@ -40,16 +40,17 @@ struct SdkRig {
     std::vector<PointerState> pointers;
     std::vector<std::string> seen;
     std::vector<AdError> errors;
+    std::vector<Subscription> listening;
 
     explicit SdkRig(AdsConfig c = testConfig()) : sdk(std::make_unique<SimulatedAdsSdk>(std::move(c), log)) {
-        sdk->onInitialized.subscribe([this](const SdkConfiguration& c) {
+        listening.push_back(sdk->onInitialized.subscribe([this](const SdkConfiguration& c) {
             seen.push_back(c.childDirected ? "initialized (child-directed)" : "initialized");
-        });
+        }));
         watch("interstitial", sdk->interstitialEvents);
         watch("rewarded", sdk->rewardedEvents);
-        sdk->rewardedEvents.rewardReceived.subscribe(
-            [this](const AdReward&, const AdInfo&) { seen.push_back("rewarded reward"); });
-        sdk->bannerEvents.loaded.subscribe([this](const AdInfo&) { seen.push_back("banner loaded"); });
+        listening.push_back(sdk->rewardedEvents.rewardReceived.subscribe(
+            [this](const AdReward&, const AdInfo&) { seen.push_back("rewarded reward"); }));
+        listening.push_back(sdk->bannerEvents.loaded.subscribe([this](const AdInfo&) { seen.push_back("banner loaded"); }));
     }
     void watch(const std::string& name, FullScreenAdEvents& e) {
         auto note = [this, name](const char* what) {
@@ -61,13 +62,13 @@ struct SdkRig {
                 errors.push_back(err);
             };
         };
-        e.loaded.subscribe(note("loaded"));
-        e.loadFailed.subscribe(fail("loadFailed"));
-        e.displayed.subscribe(note("displayed"));
-        e.displayFailed.subscribe(fail("displayFailed"));
-        e.clicked.subscribe(note("clicked"));
-        e.revenuePaid.subscribe(note("revenuePaid"));
-        e.hidden.subscribe(note("hidden"));
+        listening.push_back(e.loaded.subscribe(note("loaded")));
+        listening.push_back(e.loadFailed.subscribe(fail("loadFailed")));
+        listening.push_back(e.displayed.subscribe(note("displayed")));
+        listening.push_back(e.displayFailed.subscribe(fail("displayFailed")));
+        listening.push_back(e.clicked.subscribe(note("clicked")));
+        listening.push_back(e.revenuePaid.subscribe(note("revenuePaid")));
+        listening.push_back(e.hidden.subscribe(note("hidden")));
     }
     void step(double dt = 0.05) {
         now += dt;
@@ -180,7 +181,7 @@ TEST(AdsSimulatedSdk, AFailedLoadRetriedFromItsHandlerWaitsForTheNextFrame) {
     c.loadLatency = 0;
     SdkRig r(c);
     r.initialize();
-    r.sdk->interstitialEvents.loadFailed.subscribe([&r](const AdError&) { r.sdk->loadInterstitial(kInterId); });
+    auto retry = r.sdk->interstitialEvents.loadFailed.subscribe([&r](const AdError&) { r.sdk->loadInterstitial(kInterId); });
     r.sdk->loadInterstitial(kInterId);
     r.step();
     r.step();

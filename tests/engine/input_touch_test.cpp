@@ -200,12 +200,12 @@ TEST_F(InputFixture, BackKeyCancelAndQuit) {
     EXPECT_FALSE(in->backPressed()) << "key repeats are not presses";
     in->queueSdlEvent(esc);
     int seen = 0;
-    auto token = in->sdlEvents.subscribe([&](const SDL_Event& e) { seen += e.type == SDL_KEYDOWN; });
+    auto rawEvents = in->sdlEvents.subscribe([&](const SDL_Event& e) { seen += e.type == SDL_KEYDOWN; });
     rt.frame(0.02f);
     EXPECT_TRUE(in->backPressed());
     EXPECT_TRUE(in->keyPressed(SDLK_ESCAPE));
     EXPECT_EQ(seen, 1) << "raw events reach subscribers";
-    in->sdlEvents.unsubscribe(token);
+    rawEvents.reset();
 
     in->injectTouchDown({1, 1});
     rt.frame(0.02f);

@@ -194,7 +194,7 @@ TEST(UiSlider, DragSetsTheValueAndTellsListenersAndBindings) {
     slider->fillRect = fill->getComponent<UiRect>();
     slider->onValueChanged.bindings.push_back({probeObj, "", "SetLevel", nullptr});
     std::vector<float> seen;
-    slider->onValueChanged.subscribe([&seen](float v) { seen.push_back(v); });
+    auto valueChanged = slider->onValueChanged.subscribe([&seen](float v) { seen.push_back(v); });
 
     // The slider spans x 460..1460 on the screen.
     s.press({710, 540});

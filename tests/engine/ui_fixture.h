@@ -21,6 +21,7 @@ struct UiScene {
     stage::EventSystem& es;
     stage::Vec2 screen{1920, 1080};
     std::vector<stage::PointerState> pointers;
+    std::vector<stage::Subscription> clickCounters;
     stage::SceneObject* canvas = nullptr;
 
     UiScene() : es(stage::installUi(rt)) {
@@ -46,7 +47,7 @@ struct UiScene {
         auto* o = element(name, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, {200, 100});
         o->addComponent<stage::UiImage>();
         auto* b = o->addComponent<stage::Button>();
-        if (clicks) b->onClick.subscribe([clicks] { ++*clicks; });
+        if (clicks) clickCounters.push_back(b->onClick.subscribe([clicks] { ++*clicks; }));
         return b;
     }
 

@@ -19,18 +19,9 @@ constexpr float kDt = 0.01f;
 // Records the touch events MainScript raises, for the lifetime of the fixture.
 struct EventLog {
     std::vector<std::string> seen;
-    stage::Event<stage::Vec3>::Token b;
-    stage::Event<>::Token m, e;
-    EventLog() {
-        b = MainScript::OnMouseDown.subscribe([this](stage::Vec3) { seen.push_back("begin"); });
-        m = MainScript::OnMouseMoved.subscribe([this] { seen.push_back("moved"); });
-        e = MainScript::OnMouseEnded.subscribe([this] { seen.push_back("ended"); });
-    }
-    ~EventLog() {
-        MainScript::OnMouseDown.unsubscribe(b);
-        MainScript::OnMouseMoved.unsubscribe(m);
-        MainScript::OnMouseEnded.unsubscribe(e);
-    }
+    stage::Subscription begin = MainScript::OnMouseDown.subscribe([this](stage::Vec3) { seen.push_back("begin"); });
+    stage::Subscription moved = MainScript::OnMouseMoved.subscribe([this] { seen.push_back("moved"); });
+    stage::Subscription ended = MainScript::OnMouseEnded.subscribe([this] { seen.push_back("ended"); });
 };
 
 // A screen-space canvas with a 200 x 200 image at the centre of the screen (world 0, 0).

@@ -135,7 +135,7 @@ TEST(Drag, DropRunsFiftyMillisecondsAfterRelease) {
     std::vector<std::string> calls;
     auto* item = room.draggable<RecordingItem>("ball", {0, 0});
     item->calls = &calls;
-    item->subscribeOnTouchEnded([&] { calls.push_back("EndAction"); });
+    auto onEnded = item->subscribeOnTouchEnded([&] { calls.push_back("EndAction"); });
     auto* other = room.draggable("other", {3, 0});
 
     room.down({0, 0});

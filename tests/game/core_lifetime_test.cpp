@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/scene.h"
 #include "tests/game/room.h"
 
@@ -74,4 +76,32 @@ TEST(Lifetime, RoomWithoutCameraOrBackground) {
     EXPECT_EQ(cameraLines, 1);
     EXPECT_EQ(bgLines, 1);
     (void)mover;
+}
+
+// The item mover listens to the process-wide touch events only while it is enabled: once
+// disabled, destroyed, or gone with its run, a touch reaches nothing of it.
+TEST(Lifetime, MoverListensOnlyWhileEnabled) {
+    auto listeners = [] {
+        return std::vector<std::size_t>{MainScript::OnMouseDown.listenerCount(), MainScript::OnMouseMoved.listenerCount(),
+                                        MainScript::OnMouseEnded.listenerCount()};
+    };
+    const std::vector<std::size_t> none{0, 0, 0}, one{1, 1, 1};
+    {
+        Room room(kDt);
+        room.buildCore();
+        EXPECT_EQ(listeners(), one);
+        room.mover->setEnabled(false);
+        EXPECT_EQ(listeners(), none);
+        room.mover->setEnabled(true);
+        EXPECT_EQ(listeners(), one);
+        room.rt.scenes().destroy(room.mover);
+        room.frames(1);
+        EXPECT_EQ(listeners(), none);
+    }
+    {
+        Room room(kDt);
+        room.buildCore();
+        EXPECT_EQ(listeners(), one);
+    }
+    EXPECT_EQ(listeners(), none) << "the run was torn down with the mover enabled";
 }

@@ -51,7 +51,7 @@ TEST(ItemDropClips, AreaWithoutItsOwnClipPlaysTheItemsClipAndHoldsTheItemOnThePo
     ASSERT_FALSE(room.error.has_value()) << room.error->text();
     Interactable* tableItem = room.obj("Table").addComponent<Interactable>();
     int placed = 0;
-    room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
+    auto onTable = room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
 
     room.release("Cup", {0.8f, 0.1f, 0});
     EXPECT_EQ(room.tableAnim->currentState(), "Wiggle");
@@ -68,7 +68,7 @@ TEST(ItemDropClips, AreaClipPlaysOnTheItemAndTheFlightGoesOn) {
     ASSERT_FALSE(room.error.has_value()) << room.error->text();
     room.area("Table").clipToPlay = room.settle;
     int placed = 0;
-    room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
+    auto onTable = room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
     room.release("Cup", {0.8f, 0.1f, 0});
     EXPECT_EQ(room.cupAnim->currentState(), "Settle");
     EXPECT_EQ(room.tableAnim->currentState(), "");

@@ -57,7 +57,7 @@ TEST(DropBlocks, DepthCanWaitForTheLanding) {
     how.playSound = false;
 
     std::vector<std::string> layerAtPlacedEvent;
-    room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { layerAtPlacedEvent.push_back(look.sortingLayerName); });
+    auto onTable = room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { layerAtPlacedEvent.push_back(look.sortingLayerName); });
     bool arrived = false;
     ASSERT_TRUE(mug.placeOnAreaPoint(room.area("Table"), 2, how, 0.25f, [&] { arrived = true; }));
     EXPECT_EQ(parentName(mug.object()), "TablePoint2");

@@ -141,9 +141,9 @@ TEST(ItemDropEvent, PlacedEventCarriesThePointWhenTheFlightEnds) {
     Room room(kDt);
     ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     std::vector<std::string> tablePlaced, shelfPlaced;
-    room.area("Table").subscribeOnObjectPlaced(
+    auto onTable = room.area("Table").subscribeOnObjectPlaced(
         [&](stage::Transform* p) { tablePlaced.push_back(p ? p->object().name : "null"); });
-    room.area("Shelf").subscribeOnObjectPlaced(
+    auto onShelf = room.area("Shelf").subscribeOnObjectPlaced(
         [&](stage::Transform* p) { shelfPlaced.push_back(p ? p->object().name : "null"); });
 
     room.release("Cup", {-0.2f, 0.1f, 0});
@@ -169,7 +169,7 @@ TEST(ItemDropEvent, TakenPointsAreSkippedAndAPausedFlightNeverCompletes) {
     Room room(kDt);
     ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     int placed = 0;
-    room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
+    auto onTable = room.area("Table").subscribeOnObjectPlaced([&](stage::Transform*) { ++placed; });
     Interactable& balloon = room.item("Balloon");
     balloon.arrayOfAreasToCollideWith = room.item("Cup").arrayOfAreasToCollideWith;
 

@@ -61,13 +61,13 @@ TEST(ItemTouchEvents, ListenersRunInOrderEachTimeTheySubscribed) {
     it->StartAction();  // nobody listens: nothing happens
     it->EndAction();
     std::vector<std::string> calls;
-    it->subscribeOnTouchDown([&] { calls.push_back("down1"); });
+    auto first = it->subscribeOnTouchDown([&] { calls.push_back("down1"); });
     auto twice = [&] { calls.push_back("down2"); };
-    it->subscribeOnTouchDown(twice);
-    auto token = it->subscribeOnTouchDown(twice);
-    it->subscribeOnTouchEnded([&] { calls.push_back("up"); });
+    auto second = it->subscribeOnTouchDown(twice);
+    auto third = it->subscribeOnTouchDown(twice);
+    auto ended = it->subscribeOnTouchEnded([&] { calls.push_back("up"); });
     it->StartAction();
-    it->unsubscribeOnTouchDown(token);
+    third.reset();
     it->EndAction();
     it->StartAction();
     EXPECT_EQ(calls, (std::vector<std::string>{"down1", "down2", "down2", "up", "down1", "down2"}));

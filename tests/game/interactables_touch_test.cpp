@@ -48,7 +48,7 @@ TEST(ItemTouchDrop, DraggedOntoTheTableTheCupFliesToTheNearestPoint) {
     TouchRoom room;
     ASSERT_FALSE(room.error.has_value()) << room.error->text();
     std::vector<std::string> placed;
-    room.area("Table").subscribeOnObjectPlaced([&](stage::Transform* p) { placed.push_back(p->object().name); });
+    auto onTable = room.area("Table").subscribeOnObjectPlaced([&](stage::Transform* p) { placed.push_back(p->object().name); });
 
     room.drag({-1, 3, 0}, {0.8f, 0.1f, 0});
     EXPECT_EQ(sprite(room.obj("Cup")).sortingLayerName, "Drag_Layer") << "still held for 0.05 s";

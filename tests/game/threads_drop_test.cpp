@@ -79,7 +79,7 @@ TEST_P(ThreadDrop, EndsWhereAChildExpects) {
     stage::SceneObject& toy = room.obj("Toy");
     auto& sprite = *toy.getComponent<stage::SpriteRenderer>();
     std::vector<std::string> placed;
-    room.obj("Hooks").getComponent<PlacingObjectData>()->subscribeOnObjectPlaced(
+    auto onHooks = room.obj("Hooks").getComponent<PlacingObjectData>()->subscribeOnObjectPlaced(
         [&](stage::Transform* p) { placed.push_back(p ? p->object().name : "(none)"); });
     room.rt.log.clear();
 
