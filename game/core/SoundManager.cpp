@@ -26,10 +26,12 @@ void SoundManager::PlayEffect(const std::shared_ptr<stage::AudioClip>& clip) {
 }
 
 void SoundManager::PlayLoop(const std::shared_ptr<stage::AudioClip>& clip) {
-    stage::AudioSource* s = loopSource.get();
-    if (!s) return reportMissing("loopSource");
-    s->clip = clip;
-    s->Play();
+    stage::AudioSource* loop = loopSource.get();
+    if (!loop) return reportMissing("loopSource");
+    loop->clip = clip;
+    // No clip starts nothing, and the loop that was sounding must not go on under it.
+    if (!clip) return loop->Stop();
+    loop->Play();
 }
 
 void SoundManager::StopLoop() {

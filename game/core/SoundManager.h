@@ -29,7 +29,7 @@ public:
     // absent clip plays nothing.
     void PlayEffect(const std::shared_ptr<stage::AudioClip>& clip);
     // Makes `clip` loopSource's clip and starts it from its beginning, replacing a loop
-    // that was playing.
+    // that was playing; with no clip, the loop source stops and stays without one.
     void PlayLoop(const std::shared_ptr<stage::AudioClip>& clip);
     // Stops loopSource and clears its clip.
     void StopLoop();

@@ -92,7 +92,8 @@ std::shared_ptr<stage::AudioClip> clip(const char* name, double seconds) { retur
 } // namespace
 
 // The two channels: one-shots overlap on the effect source, the loop source holds one loop
-// at a time, StopLoop leaves it stopped without a clip, ChangeVolume(0) silences both.
+// at a time (PlayLoop with no clip leaves none), StopLoop leaves it stopped without a clip,
+// ChangeVolume(0) silences both.
 TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
     Room room(kDt);
     room.buildCore();
@@ -117,6 +118,10 @@ TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
     EXPECT_EQ(sm.loopSource->clip, nullptr);
     sm.StopLoop();  // nothing playing: stays stopped, no clip
     EXPECT_EQ(sm.loopSource->clip, nullptr);
+    sm.PlayLoop(hum);
+    sm.PlayLoop(nullptr);  // the new loop is none: the one that sounded stops
+    EXPECT_FALSE(sm.loopSource->isPlaying());
+    EXPECT_EQ(sm.loopSource->clip, nullptr);
 
     sm.ChangeVolume(0);
     EXPECT_EQ(sm.effectSource->volume, 0);
@@ -130,7 +135,8 @@ TEST(SoundChannels, EffectsOverlapAndOneLoopAtATime) {
     std::vector<std::string> order;
     for (const auto& s : audio->sounds()) order.push_back(s.clip + (s.loop ? " loop" : ""));
     EXPECT_EQ(order, (std::vector<std::string>{"sounds/pop.wav", "sounds/ding.wav", "sounds/hum.wav loop",
-                                               "sounds/buzz.wav loop", "sounds/pop.wav", "sounds/pop.wav"}));
+                                               "sounds/buzz.wav loop", "sounds/hum.wav loop", "sounds/pop.wav",
+                                               "sounds/pop.wav"}));
 }
 
 // An item carried with particles loops its sound while dragged and stops it on release; the
