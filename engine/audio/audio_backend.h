@@ -24,8 +24,11 @@ public:
     virtual VoiceId start(AudioClip& clip, float volume, bool loop, double now, std::string& error) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;
-    // Whether the voice is still sounding at `now`.
+    // Whether the voice is still sounding at `now` (a paused voice still counts).
     virtual bool playing(VoiceId voice, double now) const = 0;
+    // Holds every voice where it is from `now` on, or lets them all go on from there; voices
+    // started while paused wait too.
+    virtual void setPaused(bool paused, double now) = 0;
 };
 
 } // namespace stage

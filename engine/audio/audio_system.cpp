@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/codecs.h"
+#include "engine/input/input.h"
 
 namespace stage {
 
@@ -22,6 +23,12 @@ Audio::~Audio() {
         s->main_ = 0;
         s->oneShots_.clear();
     }
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    backend_->setPaused(paused, rt_.clock.unscaledTime);
 }
 
 void Audio::setListenerVolume(float volume) {
@@ -88,7 +95,12 @@ void Audio::applyVolumes(AudioSource& s) {
     for (const auto& o : s.oneShots_) setVolume(o.voice, s.volume * o.scale);
 }
 
-void Audio::run(Phase, Runtime&) {
+void Audio::run(Phase, Runtime& rt) {
+    // Only a change is followed, so that a pause asked for by other code is not undone.
+    if (const Input* input = rt.system<Input>(); input && input->appAway() != appAway_) {
+        appAway_ = input->appAway();
+        setPaused(appAway_);
+    }
     for (AudioSource* s : sources_)
         if (s->volume != s->appliedVolume_) applyVolumes(*s);
 }
@@ -105,7 +117,8 @@ void Audio::dump(nlohmann::json& out) const {
     for (const auto& v : soundingVoices())
         playing.push_back({{"source", toValidUtf8(v.source)}, {"clip", toValidUtf8(v.clip)}, {"oneShot", v.oneShot},
                            {"loop", v.loop}});
-    out["audio"] = {{"backend", backend_->name()}, {"listenerVolume", listenerVolume_}, {"playing", playing}};
+    out["audio"] = {{"backend", backend_->name()}, {"listenerVolume", listenerVolume_}, {"paused", paused_},
+                    {"playing", playing}};
 }
 
 } // namespace stage

@@ -34,6 +34,12 @@ public:
     const char* backendName() const { return backend_->name(); }
     AudioBackend& backend() { return *backend_; }
 
+    // Holds every sound where it is (and sounds started meanwhile), or lets them go on. Also
+    // set by the run itself: paused while the app is away (Input::appAway), on again when
+    // it is back.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
     // The listener's global volume, 0..1 (clamped), applied to every source at once.
     void setListenerVolume(float volume);
     float listenerVolume() const { return listenerVolume_; }
@@ -65,10 +71,11 @@ public:
     void add(AudioSource* s);
     void remove(AudioSource* s);
 
-    // At Phase::Draw, volume changes of sources reach the sounds they play.
+    // At Phase::Draw, volume changes of sources reach the sounds they play, and the app
+    // going away or coming back pauses or resumes the sound.
     static constexpr Phases kPhases{Phase::Draw};
     void run(Phase phase, Runtime& rt) override;
-    // "sounds": the records; "audio": backend, listener volume and the sounding voices.
+    // "sounds": the records; "audio": backend, listener volume, paused and the sounding voices.
     void dump(nlohmann::json& out) const override;
 
 private:
@@ -76,6 +83,8 @@ private:
     Runtime& rt_;
     std::unique_ptr<AudioBackend> backend_;
     float listenerVolume_ = 1;
+    bool paused_ = false;
+    bool appAway_ = false;  // Input::appAway as last seen
     std::vector<SoundRecord> sounds_;
     std::uint64_t soundsDropped_ = 0;
     std::vector<AudioSource*> sources_;

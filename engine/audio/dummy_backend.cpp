@@ -8,9 +8,9 @@ namespace stage {
 
 VoiceId DummyAudioBackend::start(AudioClip& clip, float volume, bool loop, double now, std::string&) {
     // Voices that have finished are dropped here, so the list stays as small as what sounds.
-    std::erase_if(voices_, [now](const Voice& v) { return !v.loop && now >= v.end - v.margin; });
+    std::erase_if(voices_, [this, now](const Voice& v) { return !playing(v.id, now); });
     const double margin = clip.sampleRate > 0 ? 0.5 / clip.sampleRate : 0;
-    voices_.push_back({++next_, now + clip.length, margin, loop, volume});
+    voices_.push_back({++next_, now + clip.length, margin, loop, volume, paused_ ? now : -1.0});
     return next_;
 }
 
@@ -31,7 +31,22 @@ const DummyAudioBackend::Voice* DummyAudioBackend::find(VoiceId id) const {
 
 bool DummyAudioBackend::playing(VoiceId voice, double now) const {
     const Voice* v = find(voice);
-    return v && (v->loop || now < v->end - v->margin);
+    if (!v) return false;
+    const double at = v->pausedAt >= 0 ? v->pausedAt : now;
+    return v->loop || at < v->end - v->margin;
+}
+
+void DummyAudioBackend::setPaused(bool paused, double now) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (auto& v : voices_) {
+        if (paused) {
+            v.pausedAt = now;
+        } else if (v.pausedAt >= 0) {
+            v.end += now - v.pausedAt;  // what was left to play is still left
+            v.pausedAt = -1;
+        }
+    }
 }
 
 } // namespace stage

@@ -7,7 +7,8 @@ namespace stage {
 
 // Plays to nowhere. A voice sounds from its start for exactly its clip's length in real time
 // (the frame clock's unscaled time; the fixed --dt in headless runs); a loop sounds until
-// stopped. Used headless, with SDL_AUDIODRIVER=dummy, and when no device can be opened.
+// stopped; while paused its time stands still. Used headless, with SDL_AUDIODRIVER=dummy, and
+// when no device can be opened.
 class DummyAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "dummy"; }
@@ -16,6 +17,7 @@ public:
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     bool playing(VoiceId voice, double now) const override;
+    void setPaused(bool paused, double now) override;
 
 private:
     struct Voice {
@@ -24,10 +26,12 @@ private:
         double margin;  // half a sample: clock steps that add up to the length count as reaching it
         bool loop;
         float volume;
+        double pausedAt;  // real seconds at which it was held, or < 0 while it plays
     };
     const Voice* find(VoiceId v) const;
     std::vector<Voice> voices_;
     VoiceId next_ = 0;
+    bool paused_ = false;
 };
 
 } // namespace stage

@@ -95,6 +95,7 @@ VoiceId MixerAudioBackend::start(AudioClip& clip, float volume, bool loop, doubl
         error = std::string("the mixer refused to play: ") + Mix_GetError();
         return 0;
     }
+    if (paused_) Mix_Pause(ch);
     channelVoice_[ch] = ++next_;
     return next_;
 }
@@ -109,6 +110,15 @@ void MixerAudioBackend::stop(VoiceId voice) {
 void MixerAudioBackend::setVolume(VoiceId voice, float volume) {
     int ch = channelOf(voice);
     if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
+}
+
+void MixerAudioBackend::setPaused(bool paused, double) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 bool MixerAudioBackend::playing(VoiceId voice, double) const {

@@ -21,6 +21,7 @@ public:
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     bool playing(VoiceId voice, double now) const override;
+    void setPaused(bool paused, double now) override;
 
     // Shared by the backend and every decoded chunk, so that the device closes only after
     // the last chunk is freed (clips may outlive the audio system in the asset cache).
@@ -34,6 +35,7 @@ private:
     std::shared_ptr<Device> device_;
     std::vector<VoiceId> channelVoice_;  // the voice last started on each channel
     VoiceId next_ = 0;
+    bool paused_ = false;
 };
 
 } // namespace stage

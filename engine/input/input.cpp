@@ -127,8 +127,30 @@ void Input::beginFrame() {
     queued_.clear();
 }
 
+void Input::trackAppState(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND: inBackground_ = true; return;
+        case SDL_APP_DIDENTERFOREGROUND: inBackground_ = false; return;
+        case SDL_WINDOWEVENT: break;
+        default: return;
+    }
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        // Some window managers show a restored window without a RESTORED event.
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        default: break;
+    }
+}
+
 void Input::handleSdl(const SDL_Event& e) {
     sdlEvents.raise(e);
+    trackAppState(e);
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
         rt_.quitRequested = true;
     if (e.type == SDL_KEYDOWN && !e.key.repeat) keys_.push_back(e.key.keysym.sym);

@@ -52,6 +52,12 @@ public:
     // A key went down this frame (no repeats), e.g. a debug view's toggle.
     bool keyPressed(SDL_Keycode key) const;
 
+    // The app is away from the player: in the background (Android, from
+    // SDL_APP_WILLENTERBACKGROUND to SDL_APP_DIDENTERFOREGROUND), or its window has lost the
+    // focus or is minimised or hidden (desktop). Touches down when it went away end as
+    // Canceled; sound pauses until it is back.
+    bool appAway() const { return inBackground_ || unfocused_ || minimised_; }
+
     // When off, only the first finger counts: later fingers are ignored until it lifts.
     bool multiTouchEnabled = true;
     // Window size in pixels used to place touches when SDL names no window; (0, 0) means
@@ -89,6 +95,7 @@ private:
 
     void beginFrame();
     void handleSdl(const SDL_Event& e);
+    void trackAppState(const SDL_Event& e);
     void apply(const InputEvent& e);
     void down(const InputEvent& e, FingerKey key);
     void end(const InputEvent& e, FingerKey key);
@@ -111,6 +118,9 @@ private:
     std::vector<SDL_Keycode> keys_;
     Vec2 mouse_;
     bool back_ = false;
+    bool inBackground_ = false;
+    bool unfocused_ = false;
+    bool minimised_ = false;
 };
 
 } // namespace stage

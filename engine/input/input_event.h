@@ -18,7 +18,9 @@ struct InputEvent {
     Vec2 position;            // pixels, x right, y down from the window's top-left
 };
 
-// Translates an SDL event that bears on touches, the mouse-as-finger or the back key.
+// Translates an SDL event that bears on touches, the mouse-as-finger or the back key. The
+// app or its window going away from the player (background, focus lost, minimised, hidden)
+// cancels every touch.
 // Touch positions are normalised by SDL; they are scaled by the size of the event's window,
 // or by `fallbackSize` (pixels) when it has none. SDL's mouse events synthesised from
 // touches are dropped, so that one finger never counts twice. False for other events.

@@ -54,7 +54,9 @@ bool translateSdlEvent(const SDL_Event& e, Vec2 fallbackSize, InputEvent& out) {
             out.kind = InputEvent::Kind::Back;
             return true;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return false;
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_MINIMIZED &&
+                e.window.event != SDL_WINDOWEVENT_HIDDEN)
+                return false;
             out = {};
             out.kind = InputEvent::Kind::CancelAll;
             return true;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/install.h"
+#include "engine/input/install.h"
 #include "engine/runtime.h"
 #include "tests/engine/device_temp_dir.h"
 
@@ -79,6 +80,50 @@ TEST_F(AudioFixture, DummyPlaysAClipForExactlyItsLength) {
     EXPECT_TRUE(s->isPlaying());
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
+}
+
+// While the app is away (in the background on a phone; its window unfocused or minimised on
+// the desktop) sound pauses: a clip keeps its place and goes on from there when the app is
+// back, and a clip started meanwhile waits too.
+TEST_F(AudioFixture, SoundPausesWhileTheAppIsAway) {
+    installInput(rt);
+    auto event = [](Uint32 type, Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        return e;
+    };
+    struct Case { const char* name; SDL_Event away, back; };
+    const Case cases[] = {
+        {"background", event(SDL_APP_WILLENTERBACKGROUND, 0), event(SDL_APP_DIDENTERFOREGROUND, 0)},
+        {"focus", event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST), event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimise", event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED), event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioSource* radio = source("Radio");
+        radio->clip = half;
+        radio->Play();
+        run(0.2f);
+        auto* input = rt.system<Input>();
+        input->queueSdlEvent(c.away);
+        run(0.02f);
+        EXPECT_TRUE(audio->paused());
+        AudioSource* bell = source("Bell");
+        bell->PlayOneShot(short_);
+        run(1.0f);
+        EXPECT_TRUE(radio->isPlaying()) << "a 0.5 s clip paused after 0.2 s still has its rest to play";
+        EXPECT_TRUE(bell->isPlaying());
+        input->queueSdlEvent(c.back);
+        run(0.2f);
+        EXPECT_FALSE(audio->paused());
+        EXPECT_TRUE(radio->isPlaying());
+        run(0.2f);
+        EXPECT_FALSE(radio->isPlaying()) << "and it ends once that rest has played";
+        EXPECT_FALSE(bell->isPlaying());
+        rt.scenes().destroy(&radio->object());
+        rt.scenes().destroy(&bell->object());
+    }
 }
 
 TEST_F(AudioFixture, OneShotsOverlapOnOneSourceUntilTheLastEnds) {
