@@ -14,6 +14,7 @@ void setFrom(Tween& t, Vec3 v) { t.from = {v.x, v.y, v.z, 0}; }
 Tween makeTween(SceneObject& target, float seconds) {
     Tween t;
     t.target = &target;
+    t.moves = Tween::Moves::Transform;
     t.duration = seconds;
     return t;
 }

@@ -23,7 +23,12 @@ struct TweenOptions {
 // `duration` seconds of game time. Plain data; the kind functions (transform_tweens.h,
 // value_tweens.h) fill it in and hand it to the Tweens system.
 struct Tween {
+    // What a tween moves: its target's transform (position, rotation, scale), or another
+    // value of its target (a colour, anything reached through a setter).
+    enum class Moves { Transform, OtherValue };
+
     Ref<SceneObject> target;  // pausing, killing and the target's death end the tween
+    Moves moves = Moves::OtherValue;
     float duration = 0;       // seconds of game time
     TweenOptions options;
     std::array<float, 4> from{};
@@ -79,5 +84,8 @@ TweenHandle startTween(Tween tween);
 // never run. pauseTweens and killTweens do the same; both names read well at call sites.
 void pauseTweens(SceneObject& target);
 void killTweens(SceneObject& target);
+// The same for the tweens of `target`'s transform only: those of its colours and other
+// values go on.
+void pauseTransformTweens(SceneObject& target);
 
 } // namespace stage

@@ -68,10 +68,10 @@ void Tweens::kill(std::uint64_t id) {
     if (Tween* t = live(id)) t->ended = true;
 }
 
-int Tweens::killAll(const SceneObject& target) {
+int Tweens::killAll(const SceneObject& target, bool transformOnly) {
     int n = 0;
     for (auto& t : tweens_)
-        if (!t->ended && t->target.get() == &target) {
+        if (!t->ended && t->target.get() == &target && (!transformOnly || t->moves == Tween::Moves::Transform)) {
             t->ended = true;
             ++n;
         }
@@ -120,5 +120,9 @@ void pauseTweens(SceneObject& target) {
 }
 
 void killTweens(SceneObject& target) { pauseTweens(target); }
+
+void pauseTransformTweens(SceneObject& target) {
+    if (Tweens* t = target.runtime().system<Tweens>()) t->killAll(target, true);
+}
 
 } // namespace stage

@@ -21,8 +21,9 @@ public:
     void kill(std::uint64_t id);
     // The tween with this id while it has not ended, else null.
     Tween* live(std::uint64_t id);
-    // Ends every tween of `target` without completion; returns how many.
-    int killAll(const SceneObject& target);
+    // Ends every tween of `target` without completion (with transformOnly, only those that
+    // move its transform); returns how many.
+    int killAll(const SceneObject& target, bool transformOnly = false);
     // Tweens not yet ended.
     std::size_t activeCount() const;
 

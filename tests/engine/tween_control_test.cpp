@@ -80,6 +80,28 @@ TEST_F(TweenControl, PausingATargetStopsItsTweensForGoodWithoutCompletion) {
     EXPECT_EQ(active(), 0u);
 }
 
+// Pausing the transform's tweens stops every kind of move, turn and scale of the target, and
+// leaves its other values (a colour, a value behind a setter) tweening to their ends.
+TEST_F(TweenControl, PausingTheTransformLeavesTheTargetsOtherValues) {
+    SceneObject* o = make("A");
+    auto* gauge = o->addComponent<Gauge>();
+    Color tint{1, 1, 1, 1};
+    int done = 0;
+    const TweenHandle moves[] = {moveTo(*o, {1, 1, 0}, 0.2f),   moveYTo(*o, 2, 0.2f),       moveLocalTo(*o, {3, 0, 0}, 0.2f),
+                                 rotateTo(*o, 90, 0.2f),         scaleTo(*o, 2, 0.2f),       scaleYTo(*o, 3, 0.2f),
+                                 jumpTo(*o, {4, 0, 0}, 1, 2, 0.2f)};
+    tweenFloat(*o, [gauge] { return gauge->level; }, [gauge](float v) { gauge->level = v; }, 1, 0.2f)
+        .onComplete([&] { ++done; });
+    tweenAlpha(*o, [&] { return tint; }, [&](const Color& c) { tint = c; }, 0, 0.2f).onComplete([&] { ++done; });
+    frames(2);
+    pauseTransformTweens(*o);
+    for (const TweenHandle& h : moves) EXPECT_FALSE(h.isActive());
+    frames(20);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(gauge->level, 1);
+    EXPECT_EQ(tint.a, 0);
+}
+
 TEST_F(TweenControl, KillingOneHandleLeavesTheTargetsOtherTweens) {
     SceneObject* o = make("A");
     int done = 0;
