@@ -138,10 +138,11 @@ void ItemMover::StartDrag(stage::SceneObject& item, Interactable& it) {
     CameraController::stop = true;
     stop = true;
     selectedItem = &item;
+    holding_ = true;
     // Free the item from where it stood.
     stage::Transform& t = item.transform();
     t.setParent(nullptr, true);
-    stage::pauseTweens(item);
+    stage::pauseTransformTweens(item);
     t.setLocalRotation(it.originalRotation);
     previousPosition = t.position();
     it.StartAction();
@@ -177,7 +178,9 @@ void ItemMover::StartDrag(stage::SceneObject& item, Interactable& it) {
 
 void ItemMover::OnTouchMoved() {
     stage::SceneObject* item = selectedItem.get();
-    if (!item) return;
+    // Only the finger that lifted the item moves it: a touch that began while the item was
+    // still on its way to its drop (its begin ignored) moves nothing.
+    if (!item || !holding_) return;
     stage::Vec3 finger;
     if (!pointerWorld(finger)) return;
     curPosition = stage::Vec3(finger.x, finger.y, 0) + offset;
@@ -205,6 +208,7 @@ void ItemMover::ChangeMyScaleAccordingToWorld(stage::Transform& objectToScale) c
 }
 
 void ItemMover::OnTouchEnded() {
+    holding_ = false;
     stage::SceneObject* item = selectedItem.get();
     if (!item) {
         if (stage::SceneObject* tapped = tappedItem.get()) TapActivities::current().stopFirst(*tapped);
@@ -220,8 +224,9 @@ void ItemMover::OnTouchEnded() {
 stage::Sequence ItemMover::X() {
     const std::uint64_t touch = touchSerial_;
     co_await stage::waitSeconds(kDropDelay);
-    // A newer touch began meanwhile: the item in the finger and the locks are its own.
-    if (touch != touchSerial_) co_return;
+    // A newer touch carries an item: that item and the locks are its own. A newer touch that
+    // carries nothing leaves this step to drop and unlock as usual.
+    if (touch != touchSerial_ && selectedItem) co_return;
     // Another behaviour (the character bar, the car wash) may have taken the item meanwhile.
     if (stage::SceneObject* item = selectedItem.get()) {
         stage::Ref<stage::SceneObject> keep = item;

@@ -18,7 +18,8 @@ class Interactable;
 // under the finger and starts its tap activity, or lifts a draggable Interactable into the
 // drag layer; while the touch moves the lifted item follows the finger, kept within half the
 // background's height of the camera and scaled by its height; 0.05 s after the touch ends it
-// hands the item to its drop resolution and releases the camera lock.
+// hands the item to its drop resolution and releases the camera lock. Only the finger that
+// lifted an item moves it; a touch the system takes away ends as a release.
 class ItemMover : public stage::Behaviour {
 public:
     // The item mover of the scene created last; none once its object is gone.
@@ -90,7 +91,9 @@ private:
     // The subscriptions to MainScript's touch events, held while enabled; they end with
     // this mover, also in a run torn down without hooks.
     std::vector<stage::Subscription> touchEvents_;
-    // Counts the touches this mover took; a pending drop step of an older touch leaves a
-    // newer touch's item and the locks alone.
+    // Counts the touches this mover took; a pending drop step of an older touch leaves the
+    // item a newer touch carries, and the locks, alone.
     std::uint64_t touchSerial_ = 0;
+    // The touch that lifted the selected item is still down (only it moves the item).
+    bool holding_ = false;
 };

@@ -45,9 +45,12 @@ void MainScript::onUpdate() {
         break;
     }
     case stage::TouchPhase::Moved: OnMouseMoved.raise(); break;
-    case stage::TouchPhase::Ended: OnMouseEnded.raise(); break;
-    case stage::TouchPhase::Stationary:
-    case stage::TouchPhase::Canceled: break;
+    // A touch the system takes away (the window lost the focus, the app was sent to the
+    // background, an ad took the screen) ends like a release where the finger last was, so
+    // that a drag or a tap in progress finishes instead of waiting for a touch that never ends.
+    case stage::TouchPhase::Ended:
+    case stage::TouchPhase::Canceled: OnMouseEnded.raise(); break;
+    case stage::TouchPhase::Stationary: break;
     }
 }
 

@@ -21,7 +21,8 @@ public:
     // Raised with the touch's screen position (pixels from the top-left corner, y down, z 0)
     // when the first touch begins, unless it is over a UI element or a UI element is selected.
     static inline stage::Event<stage::Vec3> OnMouseDown;
-    // Raised when the first touch moves / ends.
+    // Raised when the first touch moves / ends (or is taken away by the system: the app or
+    // its window lost the player, an ad took the screen).
     static inline stage::Event<> OnMouseMoved;
     static inline stage::Event<> OnMouseEnded;
 

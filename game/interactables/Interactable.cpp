@@ -244,7 +244,7 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool fo
     } else if (!foundBelow && animationToTrigger && area.enabled()) {
         // The item sits exactly on its point and the area plays instead: the flight (and so
         // its completion) is paused.
-        stage::pauseTweens(object());
+        stage::pauseTransformTweens(object());
         transform().setLocalPosition({0, 0, 0});
         playAnimatorState(area.object(), *animationToTrigger);
         if (Interactable* areaItem = area.object().getComponent<Interactable>()) areaItem->isAllowToChangeAnimation = false;

@@ -7,7 +7,10 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/tween/color_tweens.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/core/TapActivities.h"
 #include "game/interactables/AttacherObjects.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "tests/game/room.h"
@@ -23,11 +26,29 @@ constexpr float kDt = 0.01f;
 struct RecordingItem : Interactable {
     std::vector<std::string>* calls = nullptr;
     double droppedAt = -1;
+    stage::Vec3 droppedWhere{};
     void InteractedWith() override {
         droppedAt = runtime().clock.time;
+        droppedWhere = transform().position();
         if (calls) calls->push_back("InteractedWith");
     }
 };
+
+// A tap activity that locks the camera while its touch lasts, as the real ones do.
+struct CameraLockingTap : stage::Behaviour {
+    void StartActivity() { CameraController::stop = true; }
+    void StopActivity() {}
+};
+
+// The window loses the focus (on a phone: the app goes to the background): SDL's event, as
+// the platform sends it, handled at the next frame.
+void loseFocus(Room& room) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    room.input().queueSdlEvent(e);
+    room.frames();
+}
 
 constexpr float kEps = 1e-4f;
 
@@ -83,7 +104,7 @@ TEST(Drag, ScalingRuleFollowsItsFields) {
 }
 
 // What a lift does that a player sees: the item leaves its parent keeping its place, stops
-// its tweens, takes its original rotation, goes onto "Drag_Layer" (active sprites only), its
+// the tweens of its transform (not those of its colour), takes its original rotation, goes onto "Drag_Layer" (active sprites only), its
 // own placing areas stop catching, and both locks are set.
 TEST(Drag, LiftingAnItem) {
     Room room(kDt);
@@ -105,8 +126,10 @@ TEST(Drag, LiftingAnItem) {
 
     const stage::Vec3 before = item->transform().position();
     stage::TweenHandle flight = stage::moveTo(item->object(), {5, 5, 0}, 1.0f);
+    stage::TweenHandle fade = stage::fadeTo(*item->object().getComponent<stage::SpriteRenderer>(), 0.5f, 1.0f);
     room.down({1.5f, 1.5f});
     EXPECT_FALSE(flight.isActive()) << "a lift stops the item's tweens";
+    EXPECT_TRUE(fade.isActive()) << "only the tweens of its transform";
 
     ASSERT_EQ(ItemMover::selectedItem.get(), &item->object());
     EXPECT_EQ(item->transform().parent(), nullptr);
@@ -191,6 +214,86 @@ TEST(Drag, PendingDropOfAnEarlierTouchLeavesANewDragAlone) {
         room.seconds(0.1f);
         EXPECT_GE(wand->droppedAt, 0) << "dropped after its own release";
         EXPECT_FALSE(CameraController::stop);
+    }
+}
+
+// A touch that begins within the 0.05 s after a release is ignored, and so are its moves: the
+// released item stays where it was let go and is dropped there, and the new finger moves
+// nothing, before the drop or after it.
+TEST(Drag, TouchWhoseBeginWasIgnoredMovesNothing) {
+    Room room(kDt);
+    room.buildCore();
+    auto* ball = room.draggable<RecordingItem>("ball", {0, 0});
+    room.draggable("other", {3, 0});
+    room.down({0, 0});
+    room.move({0.5f, -0.5f});
+    room.up({0.5f, -0.5f});
+    const stage::Vec3 letGo = ball->transform().position();
+    room.down({3, 0});  // a quick second grab: ignored
+    room.move({4, -1});
+    EXPECT_TRUE(game_test::near(ball->transform().position(), letGo)) << "moved by the new finger";
+    room.seconds(0.1f);
+    ASSERT_GE(ball->droppedAt, 0);
+    EXPECT_TRUE(game_test::near(ball->droppedWhere, letGo));
+    room.move({5, -1.5f});
+    EXPECT_TRUE(game_test::near(ball->transform().position(), letGo));
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    room.up({5, -1.5f});
+    room.seconds(0.1f);
+    room.down({3, 0});
+    EXPECT_EQ(ItemMover::selectedItem.get(), &room.obj("other")) << "the next touch lifts again";
+}
+
+// A touch the system takes away mid-drag (the window loses the focus, the app is paused)
+// ends as a release where the finger last was: 0.05 s later the item is dropped there, its
+// sparkles and looping sound stop, the locks clear, and the next touch does not move it.
+TEST(Drag, CancelledTouchReleasesTheItemWhereTheFingerWas) {
+    Room room(kDt);
+    room.buildCore();
+    auto* item = room.draggable<RecordingItem>("wand", {0, 0});
+    item->hasParticle = true;
+    item->loopingSound = game_test::soundClip("sparkle", 0.5);
+    auto* particles = room.object("sparkles", &item->transform())->addComponent<stage::ParticleSystem>();
+    particles->playOnAwake = false;
+    room.down({0, 0});
+    room.move({2, -1});
+    const stage::Vec3 fingerWasAt = item->transform().position();
+    ASSERT_TRUE(particles->isPlaying());
+    loseFocus(room);
+    room.seconds(0.1f);
+    ASSERT_GE(item->droppedAt, 0) << "the lost touch ends the drag";
+    EXPECT_TRUE(game_test::near(item->droppedWhere, fingerWasAt));
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    EXPECT_FALSE(particles->isEmitting());
+    EXPECT_FALSE(room.sound->loopSource->isPlaying());
+    EXPECT_FALSE(CameraController::stop);
+    EXPECT_FALSE(room.mover->stop);
+    room.down({-4, 2});
+    room.move({-3, 1});
+    EXPECT_TRUE(game_test::near(item->transform().position(), fingerWasAt)) << "the next touch moved it";
+}
+
+// The release step of a tap still pending when a newer touch begins frees the camera unless
+// that newer touch carries an item: a tap activity's lock does not outlast a quick touch on
+// the empty room, whether that touch is held on or taken away by the system.
+TEST(Drag, PendingReleaseOfATapFreesTheCameraUnlessANewerTouchCarries) {
+    TapActivities::Table table;
+    table.add<CameraLockingTap>("StateChangerObject");
+    TapActivities::ScopedTable scoped(table);
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "the newer touch is cancelled" : "the newer touch is held");
+        Room room(kDt);
+        room.buildCore();
+        room.pickable("lamp", {0, 0}, 1)->addComponent<CameraLockingTap>();
+        room.down({0, 0});
+        ASSERT_TRUE(CameraController::stop) << "the tap locks the camera";
+        room.up({0, 0});
+        room.seconds(0.02f);
+        room.down({-4, 2});  // within the tap's 0.05 s, on the empty room
+        if (cancelled) loseFocus(room);
+        room.seconds(0.1f);
+        EXPECT_FALSE(CameraController::stop);
+        EXPECT_FALSE(room.mover->stop);
     }
 }
 
