@@ -374,13 +374,14 @@ void Interactable::ResetMe() {
             }
             if (pointIndex == pointCount - 1) {
                 // Every point is taken: drop the item anew where the last point is. A drop
-                // that would send it back here again leaves it at that spot instead, so a
-                // full area with nothing below cannot loop.
-                if (resetRedropDepth_ > 0) {
+                // that would send it back here again (at once, from nothing below, or after
+                // a swallowing area there took it) leaves it at that spot instead, so a full
+                // home area cannot send the item round the same cycle for ever.
+                restoreUnder(nullptr, point ? point->position() : self.position());
+                if (resetRedropDepth_ > 0 || resettingAfterRedropSwallow_) {
                     ChangeMySortingOrderAccordingToPlace(initSortingOrder, initSortingLayer);
                     break;
                 }
-                restoreUnder(nullptr, point ? point->position() : self.position());
                 ++resetRedropDepth_;
                 InteractedWith();
                 --resetRedropDepth_;
@@ -453,8 +454,13 @@ void Interactable::placeInPointlessArea(PlacingObjectData& area, const Placement
 
 void Interactable::shrinkAway(float seconds) {
     stage::Ref<Interactable> self(this);
-    stage::scaleTo(object(), 0.f, seconds).onComplete([self] {
-        if (Interactable* me = self.get()) me->ResetMe();
+    const bool startedByRedrop = resetRedropDepth_ > 0;
+    stage::scaleTo(object(), 0.f, seconds).onComplete([self, startedByRedrop] {
+        Interactable* me = self.get();
+        if (!me) return;
+        me->resettingAfterRedropSwallow_ = startedByRedrop;
+        me->ResetMe();
+        me->resettingAfterRedropSwallow_ = false;
     });
 }
 

@@ -260,6 +260,8 @@ private:
     OnTocuhEnded OnTouchEnded;
     // Depth of ResetMe's re-drop from a full area; a second nested reset stays put.
     int resetRedropDepth_ = 0;
+    // The reset that ends a swallow which ResetMe's re-drop started is running.
+    bool resettingAfterRedropSwallow_ = false;
 };
 
 // ---------------------------------------------------------------- drop building blocks

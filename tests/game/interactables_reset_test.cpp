@@ -88,6 +88,30 @@ TEST(ItemResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
     EXPECT_EQ(sprite(room.obj("Plate")).sortingLayerName, "Default_Layer");
 }
 
+// Every point of the home area taken, and the last point inside a swallowing area the item
+// lists: the new drop flies it in and shrinks it, and the reset after the swallow would start
+// the same round again every 0.25 s. It goes round once and then stays at the last point.
+TEST(ItemResetToPoint, FullHomeAreaInsideASwallowingAreaGoesRoundOnce) {
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
+    room.obj("ToyBox").transform().setPosition({15.5f, 1.0f, 0});  // around FarPoint1
+    Interactable& book = room.item("Book");
+    book.arrayOfAreasToCollideWith.push_back(room.obj("ToyBox").getComponent<stage::Collider2D>());
+    int swallowed = 0;
+    auto onSwallow = room.area("ToyBox").subscribeOnObjectPlaced([&](stage::Transform*) { ++swallowed; });
+    room.lift("Book");
+    room.obj("Cup").transform().setParent(&room.obj("FarPoint1").transform(), false);
+    room.obj("Book").transform().setPosition(kNowhere);
+
+    book.InteractedWith();
+    room.seconds(3);
+    EXPECT_EQ(swallowed, 1) << "the swallow round ran again";
+    stage::SceneObject& o = room.obj("Book");
+    EXPECT_EQ(parentName(o), "");
+    EXPECT_TRUE(near(o.transform().position(), {15.5f, 1.1f, 0})) << "at the last point of its full home area";
+    EXPECT_EQ(o.transform().localScale(), (Vec3{1, 1, 1}));
+}
+
 // An item whose parent's parent is not an area goes to its parent's origin, parent kept.
 TEST(ItemResetToPoint, ParentThatIsNoPointGetsTheItemAtItsOrigin) {
     Room room(kDt);
