@@ -28,6 +28,7 @@ void CameraController::ChangeBg() {
 }
 
 void CameraController::SetCameraRelatedSettings() {
+    if (const stage::Camera* cam = myCamera.get()) screen_.take(cam->screenSize());
     camera_pan::ViewRange r;
     ready_ = camera_pan::viewRange(runtime(), myCamera.get(), bgTransform.get(),
                                    "CameraController: the scene has no main camera, the view does not pan",
@@ -40,6 +41,7 @@ void CameraController::SetCameraRelatedSettings() {
 }
 
 void CameraController::onUpdate() {
+    if (const stage::Camera* cam = myCamera.get(); cam && screen_.changed(cam->screenSize())) followScreenSize();
     if (!ready_) return;
     const stage::Input* in = runtime().system<stage::Input>();
     if (!in) return;
@@ -48,6 +50,22 @@ void CameraController::onUpdate() {
     case camera_pan::PointerChange::Released: onTouchMove = false; break;
     case camera_pan::PointerChange::Other: if (onTouchMove) OnTouchMoved(); break;
     }
+}
+
+void CameraController::followScreenSize() {
+    SetCameraRelatedSettings();
+    stage::Camera* cam = myCamera.get();
+    if (!ready_ || !cam) return;
+    // A view the new range no longer allows would show past the background's edges.
+    stage::Transform& t = cam->transform();
+    t.setPosition(camera_pan::keepInRange(t.position(), {minimum_CameraX, maximum_CameraX, 0, 0}, false));
+    // A pan in progress goes on from here: its start in pixels means another place now.
+    if (onTouchMove)
+        if (const stage::Input* in = runtime().system<stage::Input>()) {
+            const stage::Vec2 p = in->pointerPosition();
+            TouchStartingPosition = {p.x, p.y, 0};
+            CameraStartingPostion = t.position();
+        }
 }
 
 void CameraController::OnTouchBegin(stage::Vec3) {

@@ -2,6 +2,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
+#include "game/scenery/CameraPan.h"
 
 namespace stage {
 class Camera;
@@ -20,7 +21,8 @@ public:
     // The shared camera lock: while true the view does not pan and no pan starts. Set by
     // whoever owns the finger (the item mover, tap activities, closets, the character bar).
     static inline bool stop = false;
-    // Range of the camera's world x (world units), computed on start.
+    // Range of the camera's world x (world units), computed on start and again
+    // whenever the screen changes size (the camera is then brought inside the new range).
     float minimum_CameraX = 0;
     float maximum_CameraX = 0;
 
@@ -48,6 +50,8 @@ public:
     template <class B> static void describe(B& b);
 
 private:
+    // The screen changed size: a new range, the camera kept inside it.
+    void followScreenSize();
     bool isTouchEnabled = false;
     stage::Ref<stage::Camera> myCamera;
     stage::Vec3 TouchStartingPosition{};
@@ -57,4 +61,5 @@ private:
     bool onTouchMove = false;
     int currentFingerID = 0;
     bool ready_ = false;
+    camera_pan::ScreenWatch screen_;
 };

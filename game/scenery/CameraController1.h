@@ -4,6 +4,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/math.h"
+#include "game/scenery/CameraPan.h"
 
 namespace stage {
 class Camera;
@@ -30,7 +31,8 @@ public:
     // This controller's lock: while true the view does not pan and no pan starts. Set on
     // start, cleared when the tour ends.
     static inline bool stop = false;
-    // Range of the camera's world x and y (world units), computed on start.
+    // Range of the camera's world x and y (world units), computed on start and again
+    // whenever the screen changes size (the camera is then brought inside the new range).
     float minimum_CameraX = 0;
     float minimum_CameraY = 0;
     float maximum_CameraX = 0;
@@ -68,6 +70,8 @@ public:
     template <class B> static void describe(B& b);
 
 private:
+    // The screen changed size: a new range, the camera kept inside it.
+    void followScreenSize();
     void tourStep(int step);
     void finishTour();
     // The store key a button is tied to, or null when it does not have exactly one child.
@@ -83,4 +87,5 @@ private:
     bool onTouchMove = false;
     int currentFingerID = 0;
     bool ready_ = false;
+    camera_pan::ScreenWatch screen_;
 };

@@ -35,6 +35,12 @@ bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneO
     return true;
 }
 
+stage::Vec3 keepInRange(stage::Vec3 position, const ViewRange& range, bool limitY) {
+    position.x = clampTo(position.x, range.minX, range.maxX);
+    if (limitY) position.y = clampTo(position.y, range.minY, range.maxY);
+    return position;
+}
+
 PointerChange pointerChange(const stage::Input& in) {
     if (in.pointerPressed()) return PointerChange::Pressed;
     if (in.pointerReleased()) return PointerChange::Released;

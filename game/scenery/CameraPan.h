@@ -43,6 +43,26 @@ struct ViewRange {
 bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneObject* bg, const std::string& noCamera,
                const std::string& noBackground, ViewRange& out);
 
+// Tells a controller when the screen (pixels) has changed size since it last looked: a
+// resized window, a phone turned, a split screen.
+class ScreenWatch {
+public:
+    // Takes `now` as the size the controller works with.
+    void take(stage::Vec2 now) { size_ = now; }
+    // True when `now` differs from the size taken last; then takes it.
+    bool changed(stage::Vec2 now) {
+        if (now == size_) return false;
+        size_ = now;
+        return true;
+    }
+
+private:
+    stage::Vec2 size_{};
+};
+
+// `position` with x limited to the range, and y too when `limitY`; z unchanged.
+stage::Vec3 keepInRange(stage::Vec3 position, const ViewRange& range, bool limitY);
+
 // What the primary pointer did this frame, as the controllers poll it.
 enum class PointerChange { Pressed, Released, Other };
 PointerChange pointerChange(const stage::Input& in);

@@ -3,7 +3,10 @@
 // and the tap activities hold while they own the finger.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/physics/box_collider.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -26,6 +29,14 @@ CameraController* panner(Room& room) {
 }
 
 float camX(Room& room) { return room.cameraObject->transform().position().x; }
+
+// The window is resized (on a phone: rotated) to `pixels`, as the platform does it; then a
+// frame runs.
+void resize(Room& room, stage::Vec2 pixels) {
+    SDL_SetWindowSize(room.rt.system<stage::Renderer>()->backend().window(), int(pixels.x), int(pixels.y));
+    room.frames(1);
+    ASSERT_EQ(stage::screenSize(room.rt), pixels);
+}
 float camY(Room& room) { return room.cameraObject->transform().position().y; }
 
 struct RangeCase {
@@ -67,6 +78,56 @@ TEST_P(CameraRange, ViewNeverPassesTheBackgroundEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The range follows the screen: after every resize (16:9 to 4:3, to a tall phone and back)
+// a pan reaches both edges of the background and no further, and a view the new range no
+// longer allows is brought back to its edge at once, so no blank strip shows.
+TEST(CameraPan, RangeFollowsEveryScreenSize) {
+    Room room(kDt);
+    room.buildCore();  // 27 x 10.8
+    auto* cc = panner(room);
+    struct Step { stage::Vec2 screen; float maxX; };  // maxX = 13.5 - 5.4 * width / height
+    const Step steps[] = {{{1600, 1200}, 6.3f}, {{1080, 2400}, 11.07f}, {{1920, 1080}, 3.9f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(int(step.screen.x)) + " x " + std::to_string(int(step.screen.y)));
+        const bool wasAtRightEdge = camX(room) > step.maxX;
+        resize(room, step.screen);
+        EXPECT_NEAR(cc->minimum_CameraX, -step.maxX, 1e-3f);
+        EXPECT_NEAR(cc->maximum_CameraX, step.maxX, 1e-3f);
+        if (wasAtRightEdge) {
+            EXPECT_NEAR(camX(room), step.maxX, 1e-3f) << "brought back inside the new range";
+        }
+        const stage::Vec2 centre = step.screen * 0.5f;
+        room.downPixels(centre);
+        room.movePixels({centre.x - 20 * step.screen.y, centre.y});  // far to the left: the view goes right
+        EXPECT_NEAR(camX(room), step.maxX, 1e-3f);
+        room.movePixels({centre.x + 20 * step.screen.y, centre.y});
+        EXPECT_NEAR(camX(room), -step.maxX, 1e-3f);
+        room.movePixels({centre.x - 20 * step.screen.y, centre.y});
+        room.upPixels({centre.x - 20 * step.screen.y, centre.y});  // left at the right edge
+    }
+}
+
+// The screen-space UI is laid out again for the new size: a button kept in the bottom-right
+// corner stays in that corner at every size.
+TEST(CameraPan, ScreenCanvasesFollowTheScreenSize) {
+    Room room(kDt);
+    room.buildCore();
+    stage::SceneObject* canvas = room.object("Canvas");
+    canvas->addComponent<stage::Canvas>();
+    canvas->addComponent<stage::UiRect>();
+    stage::SceneObject* button = room.object("Corner", &canvas->transform());
+    auto* rect = button->addComponent<stage::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {1, 0};
+    rect->sizeDelta = {200, 100};
+    button->addComponent<stage::UiImage>();
+    for (stage::Vec2 screen : {stage::Vec2{1600, 1200}, {1080, 2400}, {1920, 1080}}) {
+        resize(room, screen);
+        const stage::ScreenRect r = rect->screenRect();
+        EXPECT_NEAR(r.x + r.w, screen.x, 0.5f);
+        EXPECT_NEAR(r.y + r.h, screen.y, 0.5f);
+    }
+}
 
 TEST(CameraPan, FollowsTheOffsetFromTouchDownNotThePath) {
     Room room(kDt);

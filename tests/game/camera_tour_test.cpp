@@ -6,7 +6,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/device/install.h"
+#include <SDL.h>
+
 #include "engine/physics/box_collider.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "game/scenery/CameraController1.h"
 #include "tests/game/room.h"
@@ -48,6 +51,24 @@ TEST(CameraTour, RangeOnBothAxes) {
     EXPECT_NEAR(c->maximum_CameraX, 3.9f, 1e-4f);
     EXPECT_NEAR(c->minimum_CameraY, -2.7f, 1e-4f);
     EXPECT_NEAR(c->maximum_CameraY, 2.7f, 1e-4f);
+}
+
+// Both ranges follow a resize: on a tall phone the view is narrower (x range wider) and as
+// high as before; back at 16:9 a view beyond the new x range is brought to its edge.
+TEST(CameraTour, RangeFollowsEveryScreenSize) {
+    Room room(kDt);
+    CameraController1* c = twoAxis(room);
+    SDL_SetWindowSize(room.rt.system<stage::Renderer>()->backend().window(), 1080, 2400);
+    room.frames(1);
+    EXPECT_NEAR(c->minimum_CameraX, -11.07f, 1e-3f);
+    EXPECT_NEAR(c->maximum_CameraX, 11.07f, 1e-3f);
+    EXPECT_NEAR(c->minimum_CameraY, -2.7f, 1e-4f);
+    EXPECT_NEAR(c->maximum_CameraY, 2.7f, 1e-4f);
+    room.cameraObject->transform().setPosition({10, -2.5f, -10});
+    SDL_SetWindowSize(room.rt.system<stage::Renderer>()->backend().window(), 1920, 1080);
+    room.frames(1);
+    EXPECT_NEAR(c->maximum_CameraX, 3.9f, 1e-4f);
+    expectCamera(room, 3.9f, -2.5f, "brought back inside the new range");
 }
 
 TEST(CameraTour, SevenMovesThenTheViewPansOnBothAxes) {
