@@ -1,5 +1,7 @@
 #include "game/sample/SampleDragger.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
 #include "engine/input/input.h"
@@ -7,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 
 STAGE_REGISTER(SampleDragger)
@@ -16,7 +19,8 @@ void SampleDragger::onUpdate() {
     auto* renderer = runtime().system<stage::Renderer>();
     auto* physics = runtime().system<stage::PhysicsWorld>();
     stage::Camera* cam = renderer ? renderer->mainCamera() : nullptr;
-    if (!input || !cam || !physics || input->touchCount() == 0) return;
+    if (!input || !cam || !physics) return;
+    if (input->touchCount() == 0) return keepInView(*cam);
     const stage::Touch& t = input->touch(0);
     stage::Vec2 world = cam->screenToWorldPoint(t.position).xy();
     if (t.phase == stage::TouchPhase::Began) {
@@ -33,6 +37,25 @@ void SampleDragger::onUpdate() {
         stage::Vec2 p = world + grab_;
         transform().setPosition({p.x, p.y, transform().position().z});
     }
+    // Also when it is not carried: a turned or resized screen must not leave it outside.
+    keepInView(*cam);
+}
+
+void SampleDragger::keepInView(const stage::Camera& cam) {
+    const auto* sprite = object().getComponent<stage::SpriteRenderer>();
+    if (!sprite) return;
+    const stage::Bounds bounds = sprite->bounds();
+    const stage::Vec3 at = transform().position();
+    const stage::Vec2 centre = cam.transform().position().xy();
+    const float halfWidth = cam.halfWidth(), halfHeight = cam.orthographicSize;
+    // Lower bound first: a view smaller than the sprite keeps its left or bottom edge.
+    auto limit = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
+    const stage::Vec3 kept{limit(at.x, centre.x - halfWidth + (at.x - bounds.min().x),
+                                 centre.x + halfWidth - (bounds.max().x - at.x)),
+                           limit(at.y, centre.y - halfHeight + (at.y - bounds.min().y),
+                                 centre.y + halfHeight - (bounds.max().y - at.y)),
+                           at.z};
+    if (kept.x != at.x || kept.y != at.y) transform().setPosition(kept);
 }
 
 void SampleDragger::play(const std::shared_ptr<stage::AudioClip>& clip) {
