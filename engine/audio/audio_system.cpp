@@ -29,6 +29,7 @@ void Audio::setPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     backend_->setPaused(paused, rt_.clock.unscaledTime);
+    rt_.log.write(paused ? "Audio: paused" : "Audio: resumed");
 }
 
 void Audio::setListenerVolume(float volume) {

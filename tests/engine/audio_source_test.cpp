@@ -117,6 +117,7 @@ TEST_F(AudioFixture, SoundPausesWhileTheAppIsAway) {
         input->queueSdlEvent(c.back);
         run(0.2f);
         EXPECT_FALSE(audio->paused());
+        EXPECT_EQ(rt.log.lines().back(), "Audio: resumed");
         EXPECT_TRUE(radio->isPlaying());
         run(0.2f);
         EXPECT_FALSE(radio->isPlaying()) << "and it ends once that rest has played";
