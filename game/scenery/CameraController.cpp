@@ -55,17 +55,10 @@ void CameraController::onUpdate() {
 void CameraController::followScreenSize() {
     SetCameraRelatedSettings();
     stage::Camera* cam = myCamera.get();
-    if (!ready_ || !cam) return;
     // A view the new range no longer allows would show past the background's edges.
-    stage::Transform& t = cam->transform();
-    t.setPosition(camera_pan::keepInRange(t.position(), {minimum_CameraX, maximum_CameraX, 0, 0}, false));
-    // A pan in progress goes on from here: its start in pixels means another place now.
-    if (onTouchMove)
-        if (const stage::Input* in = runtime().system<stage::Input>()) {
-            const stage::Vec2 p = in->pointerPosition();
-            TouchStartingPosition = {p.x, p.y, 0};
-            CameraStartingPostion = t.position();
-        }
+    if (ready_ && cam)
+        camera_pan::keepViewInRange(runtime(), *cam, {minimum_CameraX, maximum_CameraX, 0, 0}, false, onTouchMove,
+                                    TouchStartingPosition, CameraStartingPostion);
 }
 
 void CameraController::OnTouchBegin(stage::Vec3) {

@@ -35,10 +35,19 @@ bool viewRange(stage::Runtime& rt, const stage::Camera* cam, const stage::SceneO
     return true;
 }
 
-stage::Vec3 keepInRange(stage::Vec3 position, const ViewRange& range, bool limitY) {
-    position.x = clampTo(position.x, range.minX, range.maxX);
-    if (limitY) position.y = clampTo(position.y, range.minY, range.maxY);
-    return position;
+void keepViewInRange(stage::Runtime& rt, stage::Camera& cam, const ViewRange& range, bool limitY, bool panning,
+                     stage::Vec3& touchStartPixels, stage::Vec3& cameraStart) {
+    stage::Transform& t = cam.transform();
+    stage::Vec3 p = t.position();
+    p.x = clampTo(p.x, range.minX, range.maxX);
+    if (limitY) p.y = clampTo(p.y, range.minY, range.maxY);
+    t.setPosition(p);
+    if (!panning) return;
+    if (const stage::Input* in = rt.system<stage::Input>()) {
+        const stage::Vec2 pointer = in->pointerPosition();
+        touchStartPixels = {pointer.x, pointer.y, 0};
+        cameraStart = p;
+    }
 }
 
 PointerChange pointerChange(const stage::Input& in) {

@@ -60,8 +60,11 @@ private:
     stage::Vec2 size_{};
 };
 
-// `position` with x limited to the range, and y too when `limitY`; z unchanged.
-stage::Vec3 keepInRange(stage::Vec3 position, const ViewRange& range, bool limitY);
+// After the screen changed size: moves the camera inside `range` (x, and y too when
+// `limitY`; z unchanged) and, when `panning`, lets the pan in progress go on from there (its
+// start in pixels meant another place on the old screen).
+void keepViewInRange(stage::Runtime& rt, stage::Camera& cam, const ViewRange& range, bool limitY, bool panning,
+                     stage::Vec3& touchStartPixels, stage::Vec3& cameraStart);
 
 // What the primary pointer did this frame, as the controllers poll it.
 enum class PointerChange { Pressed, Released, Other };
