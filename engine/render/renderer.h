@@ -64,6 +64,7 @@ public:
     void removeScreenCallback(std::uint64_t token);
 
     // The first enabled camera, in creation order, on an active object tagged "MainCamera".
+    // Everything else reaches it through Camera::main(rt), which works without a renderer too.
     Camera* mainCamera() const;
     // The output size in pixels.
     Vec2 screenSize() const { return backend_->outputSize(); }

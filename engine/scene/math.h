@@ -37,6 +37,10 @@ struct Vec3 {
     float length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
+// v limited to [lo, hi]. The lower bound is tested first, so a reversed range (lo > hi, as
+// content may give) yields lo, where std::clamp would be undefined.
+constexpr float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
 inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }

@@ -78,8 +78,16 @@ public:
     }
     template <class T> std::vector<T*> getComponentsInChildren(Include inc = Include::ActiveOnly) const {
         std::vector<T*> out;
-        collectInChildren(out, inc);
+        forEachComponentInChildren<T>(inc, [&out](T& c) { out.push_back(&c); });
         return out;
+    }
+    // Calls fn(T&) for every live component of type T (or derived) on this object and its
+    // descendants, depth-first in sibling order (an object before its children). With
+    // Include::ActiveOnly only objects active in the hierarchy are visited. Allocates
+    // nothing, so the pick and the depth rules can walk a full room during a drop.
+    template <class T, class F> void forEachComponentInChildren(Include inc, F&& fn) const {
+        if (inc == Include::ActiveOnly && !activeInHierarchy()) return;
+        visitComponents<T>(inc, fn);
     }
     template <class T> T* getComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr)
@@ -101,12 +109,15 @@ private:
     friend class SceneLoader;
     bool moveToScene(Scene* target);
     void hierarchyActiveChanged(bool wasActive);
-    template <class T> void collectInChildren(std::vector<T*>& out, Include inc) const {
-        if (inc == Include::ActiveOnly && !activeInHierarchy()) return;
+    template <class T, class F> void visitComponents(Include inc, F& fn) const {
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* ch : transform_.children()) ch->object().collectInChildren(out, inc);
+                if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+        for (Transform* ch : transform_.children()) {
+            const SceneObject& child = ch->object();
+            if (inc == Include::ActiveOnly && !child.activeSelf_) continue;
+            child.visitComponents<T>(inc, fn);
+        }
     }
 
     Runtime* runtime_;

@@ -18,7 +18,6 @@
 #include "game/core/SoundManager.h"
 #include "game/core/TapActivities.h"
 #include "game/interactables/AttacherObjects.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/Interactable.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/scenery/CameraController.h"
@@ -26,13 +25,6 @@
 namespace {
 
 constexpr const char* kDragLayer = "Drag_Layer";
-
-// Limits v to [lo, hi], testing the lower bound first (a reversed range gives lo).
-float clampTo(float v, float lo, float hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
 
 // Plays on the object's animator the state named after the first clip of its list. Lists
 // without clips play nothing.
@@ -127,7 +119,7 @@ void ItemMover::OnTouchBegin(stage::Vec3 mosPos) {
 }
 
 void ItemMover::SetPlacingAreaColliders(stage::SceneObject& item, bool on) {
-    forEachInHierarchy<PlacingObjectData>(item, stage::Include::Inactive, [on](PlacingObjectData& area) {
+    item.forEachComponentInChildren<PlacingObjectData>(stage::Include::Inactive, [on](PlacingObjectData& area) {
         if (auto* c = area.object().getComponent<stage::Collider2D>()) c->setEnabled(on);
     });
 }
@@ -147,16 +139,16 @@ void ItemMover::StartDrag(stage::SceneObject& item, Interactable& it) {
     previousPosition = t.position();
     it.StartAction();
     // In front of everything while dragged.
-    forEachInHierarchy<stage::SpriteRenderer>(item, stage::Include::ActiveOnly,
-                                              [](stage::SpriteRenderer& r) { r.sortingLayerName = kDragLayer; });
+    item.forEachComponentInChildren<stage::SpriteRenderer>(
+        stage::Include::ActiveOnly, [](stage::SpriteRenderer& r) { r.sortingLayerName = kDragLayer; });
     if (auto* attached = dynamic_cast<AttacherObjects*>(&it))
         if (stage::SceneObject* thread = attached->thread.get())
             if (auto* line = thread->getComponent<stage::LineRenderer>()) line->sortingLayerName = kDragLayer;
-    forEachInHierarchy<stage::ParticleSystem>(item, stage::Include::ActiveOnly,
-                                              [](stage::ParticleSystem& p) { p.sortingLayerName = kDragLayer; });
+    item.forEachComponentInChildren<stage::ParticleSystem>(
+        stage::Include::ActiveOnly, [](stage::ParticleSystem& p) { p.sortingLayerName = kDragLayer; });
     if (it.hasParticle) {
-        forEachInHierarchy<stage::ParticleSystem>(item, stage::Include::ActiveOnly,
-                                                  [](stage::ParticleSystem& p) { p.Play(); });
+        item.forEachComponentInChildren<stage::ParticleSystem>(
+            stage::Include::ActiveOnly, [](stage::ParticleSystem& p) { p.Play(); });
         if (sound) sound->PlayLoop(it.loopingSound);
     }
     // Keep the grip point under the finger.
@@ -185,13 +177,13 @@ void ItemMover::OnTouchMoved() {
     if (!pointerWorld(finger)) return;
     curPosition = stage::Vec3(finger.x, finger.y, 0) + offset;
     const float camY = myCamera->transform().position().y;
-    curPosition.y = clampTo(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
+    curPosition.y = stage::clamp(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
 
     stage::Transform& t = item->transform();
     auto* attached = item->getComponent<AttacherObjects>();
     if (attached)
-        t.setPosition({clampTo(curPosition.x, attached->minX, attached->maxX),
-                       clampTo(curPosition.y, attached->minY, attached->maxY), 0});
+        t.setPosition({stage::clamp(curPosition.x, attached->minX, attached->maxX),
+                       stage::clamp(curPosition.y, attached->minY, attached->maxY), 0});
     else
         t.setPosition(curPosition);
     ChangeMyScaleAccordingToWorld(t);
@@ -214,8 +206,8 @@ void ItemMover::OnTouchEnded() {
         if (stage::SceneObject* tapped = tappedItem.get()) TapActivities::current().stopFirst(*tapped);
         tappedItem.reset();
     } else if (auto* it = item->getComponent<Interactable>(); it && it->hasParticle) {
-        forEachInHierarchy<stage::ParticleSystem>(*item, stage::Include::ActiveOnly,
-                                                  [](stage::ParticleSystem& p) { p.Stop(); });
+        item->forEachComponentInChildren<stage::ParticleSystem>(
+            stage::Include::ActiveOnly, [](stage::ParticleSystem& p) { p.Stop(); });
         if (SoundManager* sound = SoundManager::instance.get()) sound->StopLoop();
     }
     stage::startSequence(*this, X());

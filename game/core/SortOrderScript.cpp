@@ -1,20 +1,8 @@
 #include "game/core/SortOrderScript.h"
 
-#include <algorithm>
-
 #include "engine/content/describe.h"
-#include "engine/render/sprite_renderer.h"
-#include "game/interactables/HierarchyWalk.h"
+#include "engine/render/sorting_orders.h"
 
-int SortOrderScript::GetHighestSortingOrder() const {
-    bool any = false;
-    int highest = 0;
-    // The walk allocates nothing: the pick runs it for every hit under the finger.
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& r) {
-        highest = any ? std::max(highest, r.sortingOrder) : r.sortingOrder;
-        any = true;
-    });
-    return highest;
-}
+int SortOrderScript::GetHighestSortingOrder() const { return stage::highestSortingOrder(object()); }
 
 STAGE_REGISTER(SortOrderScript)

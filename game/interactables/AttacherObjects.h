@@ -48,8 +48,6 @@ public:
     // then every thread line (objects tagged "Thread") goes back to "Default_Layer".
     void ResetAttacherObject();
 
-    // The thread renderer of this item's thread, or null.
-    ThreadRenderer* threadRenderer() const { return threadUsing.get(); }
     // The item's local position taken on start.
     stage::Vec3 hangingPosition() const { return initialPosition; }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sorting_orders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -19,7 +20,6 @@
 #include "game/core/SoundManager.h"
 #include "game/interactables/CharacterLookup.h"
 #include "game/interactables/DropQueries.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/InteractableDescribe.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/interactables/SortOrderManager.h"
@@ -479,41 +479,24 @@ void Interactable::restoreUnder(stage::Transform* parent, stage::Vec3 localPosit
 
 // ---------------------------------------------------------------- depth
 
-int Interactable::GetLowesetSortingOrder() {
-    bool any = false;
-    int lowest = 0;
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
-        if (!any || sprite.sortingOrder < lowest) lowest = sprite.sortingOrder;
-        any = true;
-    });
-    return lowest;
-}
+int Interactable::GetLowesetSortingOrder() { return stage::lowestSortingOrder(object()); }
 
-int Interactable::GetHighestSortingOrder() {
-    bool any = false;
-    int highest = 0;
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
-        if (!any || sprite.sortingOrder > highest) highest = sprite.sortingOrder;
-        any = true;
-    });
-    return highest;
-}
+int Interactable::GetHighestSortingOrder() { return stage::highestSortingOrder(object()); }
 
 void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer) {
     const int delta = l - GetLowesetSortingOrder();
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
+    object().forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::Inactive, [&](stage::SpriteRenderer& sprite) {
         sprite.sortingLayerName = sortingOrderLayer;
         sprite.sortingOrder += delta;
     });
-    forEachInHierarchy<stage::Canvas>(object(), stage::Include::Inactive, [&](stage::Canvas& canvas) {
+    object().forEachComponentInChildren<stage::Canvas>(stage::Include::Inactive, [&](stage::Canvas& canvas) {
         canvas.sortingLayerName = sortingOrderLayer;
         canvas.sortingOrder += delta;
     });
-    forEachInHierarchy<stage::ParticleSystem>(object(), stage::Include::ActiveOnly,
-                                              [&](stage::ParticleSystem& particles) {
-                                                  particles.sortingLayerName = sortingOrderLayer;
-                                                  particles.sortingOrder += delta;
-                                              });
+    object().forEachComponentInChildren<stage::ParticleSystem>(stage::Include::ActiveOnly, [&](stage::ParticleSystem& particles) {
+        particles.sortingLayerName = sortingOrderLayer;
+        particles.sortingOrder += delta;
+    });
 }
 
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
@@ -544,8 +527,8 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
 // ---------------------------------------------------------------- helpers
 
 void Interactable::setSpriteLayers(const std::string& layer, stage::Include include) {
-    forEachInHierarchy<stage::SpriteRenderer>(object(), include,
-                                              [&](stage::SpriteRenderer& sprite) { sprite.sortingLayerName = layer; });
+    object().forEachComponentInChildren<stage::SpriteRenderer>(
+        include, [&](stage::SpriteRenderer& sprite) { sprite.sortingLayerName = layer; });
 }
 
 void Interactable::playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip) {

@@ -6,7 +6,6 @@
 #include "engine/physics/collider.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/Interactable.h"
 
 int PlacingObjectData::getSortingOrderToPlace() {
@@ -37,8 +36,8 @@ stage::Transform* PlacingObjectData::pointAt(int i) const {
 void PlacingObjectData::SortItemsAccordingToPlacingObject() {
     // A working list per call: areas hold a handful of items and this runs once per drop.
     std::vector<Interactable*> items;
-    forEachInHierarchy<Interactable>(object(), stage::Include::ActiveOnly,
-                                     [&](Interactable& it) { items.push_back(&it); });
+    object().forEachComponentInChildren<Interactable>(
+        stage::Include::ActiveOnly, [&](Interactable& it) { items.push_back(&it); });
     const std::size_t n = items.size();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
@@ -47,8 +46,8 @@ void PlacingObjectData::SortItemsAccordingToPlacingObject() {
     int base = getSortingOrderToPlace();
     for (std::size_t e = 1; e < n; ++e) {
         int k = 0;
-        forEachInHierarchy<stage::SpriteRenderer>(items[e]->object(), stage::Include::ActiveOnly,
-                                                  [&](stage::SpriteRenderer& r) { r.sortingOrder = base + k + 1; ++k; });
+        items[e]->object().forEachComponentInChildren<stage::SpriteRenderer>(
+            stage::Include::ActiveOnly, [&](stage::SpriteRenderer& r) { r.sortingOrder = base + k + 1; ++k; });
         base += k;
     }
 }

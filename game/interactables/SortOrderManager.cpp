@@ -6,7 +6,6 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/GameStatics.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/Interactable.h"
 
 void SortOrderManager::onCreate() { instance = this; }
@@ -37,8 +36,8 @@ void SortOrderManager::SortItems() {
 
     if (n > 0) highestSortOrder = defaultLayerObjects[0]->getComponent<Interactable>()->GetHighestSortingOrder();
     for (std::size_t e = 1; e < n; ++e)
-        forEachInHierarchy<stage::SpriteRenderer>(*defaultLayerObjects[e], stage::Include::ActiveOnly,
-                                                  [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
+        defaultLayerObjects[e]->forEachComponentInChildren<stage::SpriteRenderer>(
+            stage::Include::ActiveOnly, [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
     // clear() keeps the capacity: later sorts allocate nothing.
     defaultLayerObjects.clear();
     heights_.clear();

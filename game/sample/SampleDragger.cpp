@@ -8,7 +8,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 
@@ -16,9 +15,8 @@ STAGE_REGISTER(SampleDragger)
 
 void SampleDragger::onUpdate() {
     auto* input = runtime().system<stage::Input>();
-    auto* renderer = runtime().system<stage::Renderer>();
     auto* physics = runtime().system<stage::PhysicsWorld>();
-    stage::Camera* cam = renderer ? renderer->mainCamera() : nullptr;
+    stage::Camera* cam = stage::Camera::main(runtime());
     if (!input || !cam || !physics) return;
     if (input->touchCount() == 0) return keepInView(*cam);
     const stage::Touch& t = input->touch(0);
@@ -48,12 +46,11 @@ void SampleDragger::keepInView(const stage::Camera& cam) {
     const stage::Vec3 at = transform().position();
     const stage::Vec2 centre = cam.transform().position().xy();
     const float halfWidth = cam.halfWidth(), halfHeight = cam.orthographicSize;
-    // Lower bound first: a view smaller than the sprite keeps its left or bottom edge.
-    auto limit = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
-    const stage::Vec3 kept{limit(at.x, centre.x - halfWidth + (at.x - bounds.min().x),
-                                 centre.x + halfWidth - (bounds.max().x - at.x)),
-                           limit(at.y, centre.y - halfHeight + (at.y - bounds.min().y),
-                                 centre.y + halfHeight - (bounds.max().y - at.y)),
+    // The lower bound wins: a view smaller than the sprite keeps its left or bottom edge.
+    const stage::Vec3 kept{stage::clamp(at.x, centre.x - halfWidth + (at.x - bounds.min().x),
+                                        centre.x + halfWidth - (bounds.max().x - at.x)),
+                           stage::clamp(at.y, centre.y - halfHeight + (at.y - bounds.min().y),
+                                        centre.y + halfHeight - (bounds.max().y - at.y)),
                            at.z};
     if (kept.x != at.x || kept.y != at.y) transform().setPosition(kept);
 }

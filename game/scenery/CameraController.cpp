@@ -9,8 +9,6 @@
 #include "game/core/MainScript.h"
 #include "game/scenery/CameraPan.h"
 
-using camera_pan::clampTo;
-
 void CameraController::onCreate() {
     instance = this;
     isTouchEnabled = true;
@@ -82,7 +80,7 @@ void CameraController::OnTouchMoved() {
     currentTouchPosition = {p.x, p.y, 0};
     const float dx = camera_pan::pointerTravel(*cam, TouchStartingPosition, currentTouchPosition.xy()).x;
     stage::Transform& t = cam->transform();
-    t.setPosition({clampTo(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX), t.position().y,
+    t.setPosition({stage::clamp(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX), t.position().y,
                    camera_pan::kCameraZ});
 }
 

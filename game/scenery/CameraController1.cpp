@@ -9,8 +9,6 @@
 #include "game/core/GameStatics.h"
 #include "game/scenery/CameraPan.h"
 
-using camera_pan::clampTo;
-
 void CameraController1::onCreate() {
     instance = this;
     isTouchEnabled = true;
@@ -90,8 +88,8 @@ void CameraController1::OnTouchMoved() {
     currentTouchPosition = {p.x, p.y, 0};
     const stage::Vec2 d = camera_pan::pointerTravel(*cam, TouchStartingPosition, currentTouchPosition.xy());
     const float dx = d.x, dy = d.y;
-    cam->transform().setPosition({clampTo(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX),
-                                  clampTo(CameraStartingPostion.y - dy, minimum_CameraY, maximum_CameraY),
+    cam->transform().setPosition({stage::clamp(CameraStartingPostion.x - dx, minimum_CameraX, maximum_CameraX),
+                                  stage::clamp(CameraStartingPostion.y - dy, minimum_CameraY, maximum_CameraY),
                                   camera_pan::kCameraZ});
 }
 

@@ -39,8 +39,8 @@ void keepViewInRange(stage::Runtime& rt, stage::Camera& cam, const ViewRange& ra
                      stage::Vec3& touchStartPixels, stage::Vec3& cameraStart) {
     stage::Transform& t = cam.transform();
     stage::Vec3 p = t.position();
-    p.x = clampTo(p.x, range.minX, range.maxX);
-    if (limitY) p.y = clampTo(p.y, range.minY, range.maxY);
+    p.x = stage::clamp(p.x, range.minX, range.maxX);
+    if (limitY) p.y = stage::clamp(p.y, range.minY, range.maxY);
     t.setPosition(p);
     if (!panning) return;
     if (const stage::Input* in = rt.system<stage::Input>()) {

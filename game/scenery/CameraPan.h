@@ -17,13 +17,6 @@ namespace camera_pan {
 // The z every pan puts the camera at (world units).
 inline constexpr float kCameraZ = -10.f;
 
-// v limited to [lo, hi], the lower bound tested first (a reversed range gives lo).
-inline float clampTo(float v, float lo, float hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
-
 // True when the primary pointer is over a UI element or a UI element holds the selection
 // (then a press belongs to the UI, not to the view). False in a run without a UI.
 bool pointerOnUi(stage::Runtime& rt);

@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sorting_orders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -52,17 +53,6 @@ struct Lounge : game_test::Room {
     }
     stage::Camera& camera() { return *stage::Camera::main(rt); }
 };
-
-int lowestOrder(stage::SceneObject& o) {
-    int low = 1 << 30;
-    for (auto* r : o.getComponentsInChildren<stage::SpriteRenderer>(stage::Include::Inactive)) low = std::min(low, r->sortingOrder);
-    return low;
-}
-int highestOrder(stage::SceneObject& o) {
-    int high = -(1 << 30);
-    for (auto* r : o.getComponentsInChildren<stage::SpriteRenderer>(stage::Include::Inactive)) high = std::max(high, r->sortingOrder);
-    return high;
-}
 
 // ------------------------------------------------------------------ the room as loaded
 
@@ -162,14 +152,14 @@ TEST(LoungeScene, LowerThingsAndThingsOnFurnitureDrawInFront) {
         auto* own = o->getComponentInChildren<stage::SpriteRenderer>(stage::Include::Inactive);
         int ownLayer = project.sortingLayerIndex(own->sortingLayerName);
         int furnitureLayer = project.sortingLayerIndex(furniture.sortingLayerName);
-        EXPECT_TRUE(ownLayer > furnitureLayer || (ownLayer == furnitureLayer && lowestOrder(*o) > furniture.sortingOrder))
+        EXPECT_TRUE(ownLayer > furnitureLayer || (ownLayer == furnitureLayer && stage::lowestSortingOrder(*o) > furniture.sortingOrder))
             << o->name << " is drawn behind " << furniture.object().name;
     }
     ASSERT_GE(grounded.size(), 2u);
     for (auto* a : grounded)
         for (auto* b : grounded)
             if (a->transform().position().y < b->transform().position().y) {
-                EXPECT_GT(lowestOrder(*a), highestOrder(*b)) << a->name << " stands lower than " << b->name;
+                EXPECT_GT(stage::lowestSortingOrder(*a), stage::highestSortingOrder(*b)) << a->name << " stands lower than " << b->name;
             }
 }
 
