@@ -1,7 +1,5 @@
 #include "game/sample/SampleDragger.h"
 
-#include <algorithm>
-
 #include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
 #include "engine/input/input.h"
