@@ -36,6 +36,8 @@ struct BadRecipe {
 TEST(SoundgenRecipe, BadRecipesAreRejectedWithFileAndPlace) {
     const std::vector<BadRecipe> cases = {
         {"syntax", R"({"duration": 1,, "layers": []})", "content/sounds/pop.json: line 1, column 16: syntax error..."},
+        {"number beyond a double", R"({"duration": 1e400, "layers": []})",
+         "content/sounds/pop.json: line 1, column 14: the number 1e400 is too large"},
         {"not an object", "[1, 2]", "content/sounds/pop.json: expected an object, got array"},
         {"missing duration", R"({"layers": [{"wave": "sine", "frequency": 440}]})",
          "content/sounds/pop.json: /duration: missing"},

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/json_text.h"
 #include "tools/soundgen/pitch.h"
 
 namespace soundgen {
@@ -350,27 +351,17 @@ Recipe readRecipe(const json& doc) {
     return r;
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] parse error at " lead.
-std::string syntaxErrorText(const json::parse_error& e) {
-    std::string text = e.what();
-    const auto tagEnd = text.find("] ");
-    if (tagEnd != std::string::npos) text.erase(0, tagEnd + 2);
-    const std::string lead = "parse error at ";
-    if (text.rfind(lead, 0) == 0) text.erase(0, lead.size());
-    return text;
-}
-
 } // namespace
 
 RecipeLoad parseRecipe(std::string_view text, const std::string& fileLabel) {
     RecipeLoad out;
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        out.error = fileLabel + ": " + syntaxErrorText(e);
+    std::string why;
+    std::optional<json> parsed = stage::parseJsonText(text, why);
+    if (!parsed) {
+        out.error = fileLabel + ": " + why;
         return out;
     }
+    const json& doc = *parsed;
     try {
         out.recipe = readRecipe(doc);
     } catch (const DataError& e) {
