@@ -9,6 +9,7 @@
 #include "game/core/SoundManager.h"
 #include "game/core/TapActivities.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 void BallMiniGame::StartActivity() {
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(ballSound);
@@ -27,7 +28,7 @@ void BallMiniGame::StartActivity() {
 void BallMiniGame::StopActivity() { CameraController::stop = false; }
 
 void BallMiniGame::setParts(bool on) {
-    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setEnabled(on);
+    if (auto* collider = object().getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*collider, on);
     if (auto* animator = object().getComponent<stage::Animator>()) animator->setEnabled(on);
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/SoundManager.h"
 #include "game/core/TapActivities.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 void DoorScript::onStart() {
     isDoorOpened = false;
@@ -28,7 +29,7 @@ void DoorScript::StartActivity() {
         if (auto* closed = doorClose.get()) closed->setActive(true);
         if (auto* open = doorOpen.get()) open->setActive(false);
         if (auto* way = nextButton.get())
-            if (auto* c = way->getComponent<stage::Collider2D>()) c->setEnabled(false);
+            if (auto* c = way->getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*c, false);
         if (sound) sound->PlayEffect(closeSound);
         setColliderShape(2.07f, 4.25f, 0, 0);
         isDoorOpened = false;
@@ -52,7 +53,7 @@ void DoorScript::ActivateButton() {
     // A door closed again within the 0.5 s keeps its way on untappable.
     if (!isDoorOpened) return;
     if (auto* way = nextButton.get())
-        if (auto* c = way->getComponent<stage::Collider2D>()) c->setEnabled(true);
+        if (auto* c = way->getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*c, true);
 }
 
 template <class B> void DoorScript::describe(B& b) {

@@ -12,6 +12,7 @@
 #include "game/interactables/Interactable.h"
 #include "game/interactables/IsGlassCheck.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 void JuiceHandler::StartActivity() {
     CameraController::stop = true;
@@ -34,7 +35,7 @@ void JuiceHandler::StartActivity() {
     setJuiceColliders(false);
     playParticles(true);
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayLoop(waterSound);
-    if (auto* item = glass.getComponent<Interactable>()) item->isAllowToDrag = false;
+    if (auto* item = glass.getComponent<Interactable>()) EnableDisableItems::setDraggable(*item, false);
     liquid = &liquidChild->object();
     glass_ = &glass;
     pouring_ = true;
@@ -75,7 +76,7 @@ void JuiceHandler::finishPouring(bool filled) {
     if (stage::SceneObject* glass = glass_.get()) {
         if (filled)
             if (auto* check = glass->getComponent<IsGlassCheck>()) check->isCheckGlass = true;
-        if (auto* item = glass->getComponent<Interactable>()) item->isAllowToDrag = true;
+        if (auto* item = glass->getComponent<Interactable>()) EnableDisableItems::setDraggable(*item, true);
     }
     setJuiceColliders(true);
     pouring_ = false;
@@ -84,7 +85,7 @@ void JuiceHandler::finishPouring(bool filled) {
 void JuiceHandler::setJuiceColliders(bool on) {
     for (const auto& box : juices)
         if (stage::SceneObject* o = box.get())
-            if (auto* c = o->getComponent<stage::Collider2D>()) c->setEnabled(on);
+            if (auto* c = o->getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*c, on);
 }
 
 void JuiceHandler::playParticles(bool on) {

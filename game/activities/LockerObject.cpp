@@ -14,6 +14,7 @@
 #include "game/interactables/Interactable.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 void LockerObject::onStart() {
     LockObjects();
@@ -87,10 +88,10 @@ void LockerObject::setItemsDraggable(bool on) {
         stage::SceneObject& areaObject = area->object();
         const PlacingObjectData* data = areaObject.getComponent<PlacingObjectData>();
         if (data && !data->arrayOfPoints.empty()) {
-            for (Interactable* item : areaObject.getComponentsInChildren<Interactable>()) item->isAllowToDrag = on;
+            for (Interactable* item : areaObject.getComponentsInChildren<Interactable>()) EnableDisableItems::setDraggable(*item, on);
         } else {
             for (stage::Transform* child : areaObject.transform().children())
-                if (auto* item = child->object().getComponent<Interactable>()) item->isAllowToDrag = on;
+                if (auto* item = child->object().getComponent<Interactable>()) EnableDisableItems::setDraggable(*item, on);
         }
     }
 }

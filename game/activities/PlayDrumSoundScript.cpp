@@ -54,14 +54,15 @@ void PlayDrumSoundScript::showCassetteUnlocked() {
     if (!cassette) return;
     if (auto* look = cassette->getComponent<stage::SpriteRenderer>()) look->color = {1, 1, 1, 1};
     if (stage::Transform* button = cassette->transform().child(0))
-        if (auto* collider = button->object().getComponent<stage::Collider2D>()) collider->setEnabled(true);
+        if (auto* collider = button->object().getComponent<stage::Collider2D>())
+            EnableDisableItems::setTapCollider(*collider, true);
 }
 
 void PlayDrumSoundScript::StartActivity() {
     CameraController::stop = true;
     playEffect(instrumentSound);
     if (!isContinous)
-        if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setEnabled(false);
+        if (auto* collider = object().getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*collider, false);
     if (hasAnimaton)
         if (auto* animator = object().getComponent<stage::Animator>()) {
             animator->Rebind();
@@ -74,7 +75,7 @@ void PlayDrumSoundScript::StartActivity() {
 void PlayDrumSoundScript::StopActivity() { CameraController::stop = false; }
 
 void PlayDrumSoundScript::PlayAgain() {
-    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setEnabled(true);
+    if (auto* collider = object().getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*collider, true);
     if (hasParticleSystem)
         if (auto* ps = instrumentPS.get()) ps->Stop();
     if (!isForHiddenGame) return;

@@ -13,6 +13,7 @@
 #include "game/core/TapActivities.h"
 #include "game/interactables/Interactable.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void SingleAnimationScript::StartActivity() {
     if (auto* animator = object().getComponent<stage::Animator>(); animator && animationClipToPlay)
         animator->Play(animationClipToPlay->name);
     if (SoundManager* sound = SoundManager::instance.get()) sound->PlayEffect(sound->buttonClick);
-    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setEnabled(false);
+    if (auto* collider = object().getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*collider, false);
     if (auto* own = object().getComponent<stage::AudioSource>()) own->Play();
     if (isHelicopter()) {
         isHallicopterPressed = true;
@@ -57,7 +58,7 @@ void SingleAnimationScript::onUpdate() {
 }
 
 void SingleAnimationScript::EndAnimation() {
-    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setEnabled(true);
+    if (auto* collider = object().getComponent<stage::Collider2D>()) EnableDisableItems::setTapCollider(*collider, true);
     if (auto* animator = object().getComponent<stage::Animator>()) animator->Rebind();
     if (auto* own = object().getComponent<stage::AudioSource>()) own->Stop();
     if (auto* ps = particlePS.get()) ps->Stop();
@@ -84,7 +85,7 @@ void SingleAnimationScript::setRiderDraggable(bool on) {
     stage::SceneObject* seat = part ? childAt(*part, 0) : nullptr;
     if (!seat || seat->transform().childCount() != 1) return;
     // A character is an Interactable; so is any rider the seat takes.
-    if (auto* rider = childAt(*seat, 0)->getComponent<Interactable>()) rider->isAllowToDrag = on;
+    if (auto* rider = childAt(*seat, 0)->getComponent<Interactable>()) EnableDisableItems::setDraggable(*rider, on);
 }
 
 void SingleAnimationScript::AllowDrag() { setRiderDraggable(true); }

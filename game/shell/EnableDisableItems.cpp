@@ -24,6 +24,13 @@ bool recorded(const std::vector<int>& record, std::size_t index) {
     return std::find(record.begin(), record.end(), static_cast<int>(index)) != record.end();
 }
 
+// Notes in `record` whether entry `index` is to stay off at the unlock.
+void keepForUnlock(std::vector<int>& record, int index, bool on) {
+    auto found = std::find(record.begin(), record.end(), index);
+    if (on && found != record.end()) record.erase(found);
+    if (!on && found == record.end()) record.push_back(index);
+}
+
 void setImageColor(stage::SceneObject& o, const stage::Color& c) {
     if (auto* image = o.getComponent<stage::UiImage>()) image->color = c;
 }
@@ -56,6 +63,42 @@ void EnableDisableItems::EnableInteractiveItems() {
     if (--lockDepth_ > 0) return;
     switchOn();
     clearRecords();
+}
+
+int EnableDisableItems::heldIndex(const std::vector<stage::Ref<stage::SceneObject>>& list,
+                                  const stage::SceneObject& object) const {
+    if (lockDepth_ == 0) return -1;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &object) return static_cast<int>(i);
+    return -1;
+}
+
+void EnableDisableItems::setTapCollider(stage::Collider2D& collider, bool on) {
+    if (EnableDisableItems* lock = instance.get()) {
+        const int index = lock->heldIndex(lock->tapObject, collider.object());
+        // The lock switches an entry's first collider; any other is not the lock's.
+        if (index >= 0 && collider.object().getComponent<stage::Collider2D>() == &collider) {
+            keepForUnlock(lock->tapObjectWhichAreFalse, index, on);
+            return;
+        }
+    }
+    collider.setEnabled(on);
+}
+
+void EnableDisableItems::setDraggable(Interactable& item, bool on) {
+    if (EnableDisableItems* lock = instance.get()) {
+        bool listed = false;
+        if (const int index = lock->heldIndex(lock->dragObject, item.object()); index >= 0) {
+            keepForUnlock(lock->dragObjectWhichAreFalse, index, on);
+            listed = true;
+        }
+        if (const int index = lock->heldIndex(lock->characterObject, item.object()); index >= 0) {
+            keepForUnlock(lock->characterObjectWhichAreFalse, index, on);
+            listed = true;
+        }
+        if (listed) return;
+    }
+    item.isAllowToDrag = on;
 }
 
 void EnableDisableItems::switchOff(bool record) {

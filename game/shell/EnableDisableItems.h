@@ -5,8 +5,10 @@
 #include "engine/scene/handle.h"
 
 namespace stage {
+class Collider2D;
 class SceneObject;
-}
+} // namespace stage
+class Interactable;
 
 // The room's interaction lock. It lists the room's interactive things (tap targets,
 // draggable items, characters, UI buttons, lockers, UI images) as the scene gives them;
@@ -17,6 +19,10 @@ class SceneObject;
 // outermost lock switches things back on, restoring the state from before the outermost
 // lock. An Enable with no lock held changes nothing, so nothing that another behaviour
 // switched off (a locked item, a collider of a running show) is ever turned on by it.
+//
+// While the lock is held, the room's own behaviours switch the listed things through
+// setTapCollider and setDraggable: a show that ends or a pour that finishes under the lock
+// leaves its tap area and its item off, and the unlock turns them on.
 class EnableDisableItems : public stage::Behaviour {
 public:
     // The lock of the scene created last; none once its object is gone.
@@ -48,6 +54,15 @@ public:
     // Locks taken and not yet released.
     int lockDepth() const { return lockDepth_; }
 
+    // How a behaviour switches its own tap collider, or an item's isAllowToDrag, on or off.
+    // Without a lock held, or for a thing that the scene's lock does not list (tapObject for
+    // a collider, the object's first one; dragObject or characterObject for an item), the
+    // change is made at once. While the lock is held, a listed thing stays off and the lock
+    // keeps the change for its unlock instead: switched on, the unlock turns it on; switched
+    // off, the unlock leaves it off.
+    static void setTapCollider(stage::Collider2D& collider, bool on);
+    static void setDraggable(Interactable& item, bool on);
+
     void onCreate() override;
     void onStart() override;
 
@@ -58,6 +73,8 @@ private:
     void switchOff(bool record);
     void switchOn();
     void clearRecords();
+    // Whether the lock is held and `object` is listed in `list`; its index then.
+    int heldIndex(const std::vector<stage::Ref<stage::SceneObject>>& list, const stage::SceneObject& object) const;
     // Says once per list which entry lacks what the list switches.
     void reportMissing(const char* list, std::size_t index, const char* what);
 

@@ -14,6 +14,7 @@
 #include "game/activities/PlayDrumSoundScript.h"
 #include "game/activities/StateChangerObject.h"
 #include "game/activities/SwitcherObject.h"
+#include "game/interactables/IsGlassCheck.h"
 #include "game/shell/EnableDisableItems.h"
 #include "tests/engine/device_temp_dir.h"
 #include "tests/game/room.h"
@@ -98,4 +99,38 @@ TEST(LoungeTaps, NumberGameUnlocksTheCassettePlayerForGood) {
     }
     Lounge again(data.path());
     EXPECT_TRUE(again.unlocked());
+}
+
+// Shows that end while interaction is locked (the helicopter's flight, a pour, an
+// instrument's bounce, the door's way on) give their taps and the glass back only at the
+// unlock: meanwhile a tap on them does nothing.
+TEST(LoungeTaps, ShowsEndingUnderTheLockWaitForTheUnlock) {
+    Lounge l;
+    Room& r = l.room;
+    struct Show { const char* name; stage::Vec3 at; const char* collider; };
+    const Show shows[] = {
+        {"HelliCopter", {-4.6f, -4.5f, 0}, "HelliCopter"},
+        {"Juice Box", {4.6f, -1.3f, 0}, "Juice Box"},
+        {"Guitar", {3.0f, -4.1f, 0}, "Guitar"},
+        {"Hall Door", {-10.75f, 0, 0}, "Hall"},
+    };
+    auto colliderOn = [&](const char* name) { return r.named(name)->getComponent<stage::Collider2D>()->enabled(); };
+    for (const Show& s : shows) r.tap(s.at);
+    for (const Show& s : shows) EXPECT_FALSE(colliderOn(s.collider)) << s.name << " is in its show";
+
+    EnableDisableItems& lock = *EnableDisableItems::instance;
+    lock.DisableInteractiveItems();
+    r.seconds(6);  // every show is over
+    for (const Show& s : shows) EXPECT_FALSE(colliderOn(s.collider)) << s.name << " under the lock";
+    EXPECT_FALSE(r.item("glass").isAllowToDrag);
+    const int strums = r.timesPlayed("sounds/guitar.wav");
+    r.tap({3.0f, -4.1f, 0});
+    EXPECT_EQ(r.timesPlayed("sounds/guitar.wav"), strums) << "a tap under the lock does nothing";
+
+    lock.EnableInteractiveItems();
+    for (const Show& s : shows) EXPECT_TRUE(colliderOn(s.collider)) << s.name << " after the unlock";
+    EXPECT_TRUE(r.item("glass").isAllowToDrag);
+    EXPECT_TRUE(r.get<IsGlassCheck>("glass").isCheckGlass) << "the pour went on to the full glass";
+    r.tap({3.0f, -4.1f, 0});
+    EXPECT_EQ(r.timesPlayed("sounds/guitar.wav"), strums + 1);
 }

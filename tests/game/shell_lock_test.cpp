@@ -171,3 +171,43 @@ TEST(InteractionLock, CameraControllerFollowsTheLock) {
     r.lock->EnableInteractiveItems();
     EXPECT_TRUE(cam->enabled());
 }
+
+// A behaviour that switches a listed thing while the lock is held (a show that ends, a pour
+// that finishes) leaves it off, and the lock's unlock carries the switch out: on, it is on
+// after the unlock; off, it stays off. A thing the lock does not list, and any switch without
+// a lock held, changes at once.
+TEST(InteractionLock, SwitchesUnderTheLockWaitForTheUnlock) {
+    for (bool before : {true, false})
+        for (bool switchedTo : {true, false}) {
+            SCOPED_TRACE(std::string(before ? "on" : "off") + " before the lock, switched " + (switchedTo ? "on" : "off"));
+            LockRoom r;
+            auto* tap = r.tapTarget(before);
+            auto* item = r.item(before);
+            auto* character = r.item(before, true);
+            auto* loose = r.room.pickable("loose", {4, 0}, 0);
+            loose->getComponent<stage::Collider2D>()->setEnabled(!switchedTo);
+
+            r.lock->DisableInteractiveItems();
+            r.lock->DisableInteractiveItems();
+            EnableDisableItems::setTapCollider(*tap->getComponent<stage::Collider2D>(), switchedTo);
+            EnableDisableItems::setDraggable(*item, switchedTo);
+            EnableDisableItems::setDraggable(*character, switchedTo);
+            EnableDisableItems::setTapCollider(*loose->getComponent<stage::Collider2D>(), switchedTo);
+            EXPECT_FALSE(colliderOn(tap));
+            EXPECT_FALSE(item->isAllowToDrag);
+            EXPECT_FALSE(character->isAllowToDrag);
+            EXPECT_EQ(colliderOn(loose), switchedTo) << "not the lock's";
+
+            r.lock->EnableInteractiveItems();
+            EXPECT_FALSE(colliderOn(tap)) << "an inner unlock still holds";
+            r.lock->EnableInteractiveItems();
+            EXPECT_EQ(colliderOn(tap), switchedTo);
+            EXPECT_EQ(item->isAllowToDrag, switchedTo);
+            EXPECT_EQ(character->isAllowToDrag, switchedTo);
+
+            EnableDisableItems::setTapCollider(*tap->getComponent<stage::Collider2D>(), !switchedTo);
+            EnableDisableItems::setDraggable(*item, !switchedTo);
+            EXPECT_EQ(colliderOn(tap), !switchedTo) << "unlocked: at once";
+            EXPECT_EQ(item->isAllowToDrag, !switchedTo);
+        }
+}
