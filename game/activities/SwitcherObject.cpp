@@ -110,7 +110,7 @@ template <class B> void SwitcherObject::describe(B& b) {
     b.field("isParticleLoopBased", &SwitcherObject::isParticleLoopBased);
     b.field("tappingSound", &SwitcherObject::tappingSound);
     b.field("loopingSound", &SwitcherObject::loopingSound);
-    b.field("audioSourceObject", &SwitcherObject::audioSourceObject);
+    b.state("audioSourceObject", &SwitcherObject::audioSourceObject);
     b.field("turnOffBGMusic", &SwitcherObject::turnOffBGMusic);
     b.state("tmp", &SwitcherObject::tmp);
     b.field("touchCount", &SwitcherObject::touchCount);

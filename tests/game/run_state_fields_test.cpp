@@ -34,6 +34,7 @@ TEST(RunStateFields, AreRefusedInSceneFiles) {
         {"ClockScript", "z1", "90"},
         {"JuiceHandler", "liquid", "null"},
         {"Stop_wheel", "is_stop", "true"},
+        {"SwitcherObject", "audioSourceObject", "null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
