@@ -11,7 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/tween/tween.h"
-#include "game/core/CharacterBarLink.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/core/GameStatics.h"
 #include "game/core/MainScript.h"
 #include "game/core/SortOrderScript.h"
@@ -188,7 +188,11 @@ void ItemMover::OnTouchMoved() {
         t.setPosition(curPosition);
     ChangeMyScaleAccordingToWorld(t);
 
-    if (item->compareTag("Character") && CharacterBarLink::characterDragMoved) CharacterBarLink::characterDragMoved();
+    if (item->compareTag("Character"))
+        if (CharacterBarController* bar = CharacterBarController::instance.get()) {
+            bar->onTouchMove = true;
+            bar->OnTouchMoved();
+        }
 }
 
 void ItemMover::ChangeMyScaleAccordingToWorld(stage::Transform& objectToScale) const {

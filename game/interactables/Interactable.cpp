@@ -16,9 +16,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/canvas.h"
+#include "game/characters/CharacterManager.h"
 #include "game/core/ItemMover.h"
 #include "game/core/SoundManager.h"
-#include "game/interactables/CharacterLookup.h"
 #include "game/interactables/DropQueries.h"
 #include "game/interactables/InteractableDescribe.h"
 #include "game/interactables/PlacingObjectData.h"
@@ -36,6 +36,9 @@ constexpr float kOwnPointDistance = -1.f;
 constexpr float kGroundSearchStart = 100.f;
 
 bool isGround(const stage::SceneObject& o) { return o.compareTag("Ground"); }
+
+// The character an area belongs to, or null when it names none.
+CharacterManager* characterOf(stage::SceneObject* o) { return o ? o->getComponent<CharacterManager>() : nullptr; }
 
 } // namespace
 
@@ -220,7 +223,7 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool fo
     if (!area.pointAt(pointIndex)) return;
     // The character cannot be dragged while the item flies into its hand.
     if (area.object().compareTag("handObject"))
-        if (Interactable* character = characterManagerOf(area.character.get())) character->isAllowToDrag = false;
+        if (CharacterManager* character = characterOf(area.character.get())) character->isAllowToDrag = false;
 
     Placement how;
     how.layer = area.object().compareTag("trash") ? "Default_Layer" : "Drag_Layer";
@@ -254,7 +257,7 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool fo
 
 void Interactable::pointCompletion(PlacingObjectData& area) {
     if (area.object().compareTag("handObject")) {
-        if (Interactable* character = characterManagerOf(area.character.get())) character->isAllowToDrag = true;
+        if (CharacterManager* character = characterOf(area.character.get())) character->isAllowToDrag = true;
         if (SortOrderManager* manager = SortOrderManager::instance.get())
             manager->SortItems();
         else
@@ -502,13 +505,13 @@ void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
     const stage::Vec3 here = transform().position();
     int neighbourMax = 0;
-    if (characterManagerOf(&object())) {
+    if (object().getComponent<CharacterManager>()) {
         std::vector<stage::Collider2D*> near;
         collidersInCircleOnLayer(runtime(), here.xy(), 0.4f, "InteractableObject", near);
         for (stage::Collider2D* hit : near) {
             stage::SceneObject& neighbour = hit->object();
             if (neighbour.name == object().name) continue;
-            Interactable* other = characterManagerOf(&neighbour);
+            CharacterManager* other = neighbour.getComponent<CharacterManager>();
             if (!other) continue;
             if (stage::distance(hit->transform().position(), here) <= 0.5f)
                 neighbourMax = std::max(neighbourMax, other->GetHighestSortingOrder());

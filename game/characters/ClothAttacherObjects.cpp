@@ -1,0 +1,262 @@
+#include "game/characters/ClothAttacherObjects.h"
+
+#include <string>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_object.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/characters/CharacterManager.h"
+#include "game/interactables/DropQueries.h"
+#include "game/interactables/HierarchyWalk.h"
+#include "game/interactables/InteractableDescribe.h"
+#include "game/interactables/PlacingObjectData.h"
+
+namespace {
+
+constexpr float kFlightSeconds = 0.25f;
+constexpr float kShrinkSeconds = 0.25f;
+constexpr float kVerticalDropSeconds = 0.5f;
+constexpr float kFallSeconds = 0.5f;
+constexpr float kGroundSearchStart = 100.f;
+constexpr const char* kSceneLayer = "Default_Layer";
+
+} // namespace
+
+void ClothAttacherObjects::onStart() {
+    Interactable::onStart();
+    previousPosition = transform().position();
+    stage::Transform* parent = transform().parent();
+    parentObject = parent ? &parent->object() : nullptr;
+    childNum = transform().siblingIndex();
+    mySpriteRenderer = object().getComponent<stage::SpriteRenderer>();
+}
+
+// ---------------------------------------------------------------- drop
+
+void ClothAttacherObjects::InteractedWith() {
+    if (probeAtGarment() == Search::Stopped) return;
+    if (lookDown() == Search::Stopped) return;
+    ResetMe();
+}
+
+ClothAttacherObjects::Search ClothAttacherObjects::probeAtGarment() {
+    stage::Runtime& rt = runtime();
+    const stage::SpriteRenderer* own = mySpriteRenderer.get();
+    const float width = own ? own->bounds().size().x : probeWidth();
+    std::vector<stage::Collider2D*> hits;
+    collidersInCircle(rt, transform().position().xy(), width * 0.25f, hits);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        stage::SceneObject& hit = hits[i]->object();
+        rt.log.write(hit.name + " " + hit.tag + " " + targetObjectTag);
+        if (hit.compareTag(targetObjectTag)) {
+            // Only a character this garment fits is dressed; the search goes on past others.
+            if (CharacterManager* character = hit.getComponent<CharacterManager>(); character && dress(*character))
+                return Search::Stopped;
+        } else if (PlacingObjectData* area = hit.getComponent<PlacingObjectData>()) {
+            if (tryArea(*area, *hits[i], false)) return Search::Stopped;
+        } else if (hit.compareTag("Ground")) {
+            rt.log.write("Ground Hit Here");
+            goHome();
+            return Search::Stopped;
+        } else if (i + 1 == hits.size()) {
+            rt.log.write("Reset From Area");
+            goHome();
+            return Search::Stopped;
+        }
+    }
+    return Search::Continue;
+}
+
+ClothAttacherObjects::Search ClothAttacherObjects::lookDown() {
+    stage::Runtime& rt = runtime();
+    std::vector<stage::Collider2D*> hits;
+    collidersBelow(rt, transform().position().xy(), hits);
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        stage::SceneObject& hit = hits[i]->object();
+        if (PlacingObjectData* area = hit.getComponent<PlacingObjectData>()) {
+            if (tryArea(*area, *hits[i], true)) return Search::Stopped;
+        } else if (hit.compareTag("Ground")) {
+            rt.log.write("Ground Hit There");
+            goHome();
+            return Search::Stopped;
+        } else if (i + 1 == hits.size()) {
+            rt.log.write("Reset From Nothing");
+            goHome();
+            return Search::Stopped;
+        }
+    }
+    return Search::Continue;
+}
+
+bool ClothAttacherObjects::fits(const CharacterManager& character) const {
+    return (object().compareTag("MaleDress") && character.isMale) ||
+           (object().compareTag("FemaleDress") && character.isFemale);
+}
+
+bool ClothAttacherObjects::dress(CharacterManager& character) {
+    if (!fits(character)) return false;
+    if (currentIndexHolding < 0 || currentIndexHolding >= static_cast<int>(character.arrayOfDress.size())) {
+        // An outfit the character does not have leaves it as it is, like a garment of the
+        // wrong kind.
+        reportOnce("ClothAttacherObjects: " + stage::quoteForLog(object().name) + " gives outfit " +
+                   std::to_string(currentIndexHolding) + ", which " + stage::quoteForLog(character.object().name) +
+                   " does not have");
+        return false;
+    }
+    character.currentDressNumber = currentIndexHolding;
+    runtime().log.write(std::to_string(character.currentDressNumber));
+    character.ChangeMyDressTo(character.currentDressNumber);
+    goHome();
+    return true;
+}
+
+bool ClothAttacherObjects::tryArea(PlacingObjectData& area, const stage::Collider2D& collider, bool foundBelow) {
+    for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
+        if (arrayOfAreasToCollideWith[j].get() != &collider) continue;
+        runtime().log.write(foundBelow ? "We raycasted and get an area with points or nor.."
+                                       : "Object is dragged inside an area");
+        if (area.arrayOfPoints.empty()) {
+            transform().setParent(&area.transform(), true);
+            transform().setLocalScale(originalScale);
+            ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), kSceneLayer);
+            if (foundBelow)
+                stage::moveTo(object(), {transform().position().x, area.transform().position().y, 0},
+                              kVerticalDropSeconds);
+            return true;
+        }
+        const int point = FindNearestAvailableChildPointInArea(static_cast<int>(j));
+        if (point == -1) continue;
+        placeOnPoint(area, point, foundBelow);
+        return true;
+    }
+    return false;
+}
+
+void ClothAttacherObjects::placeOnPoint(PlacingObjectData& area, int pointIndex, bool foundBelow) {
+    stage::Transform* point = area.pointAt(pointIndex);
+    if (!point) return;
+    if (!foundBelow)
+        PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
+    transform().setParent(point, true);
+    transform().setLocalScale(originalScale);
+    ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), kSceneLayer);
+    stage::Ref<PlacingObjectData> target(&area);
+    stage::moveTo(object(), point->position(), kFlightSeconds).onComplete([target, pointIndex] {
+        if (PlacingObjectData* a = target.get()) a->PlayObjectPlacedEvent(a->pointAt(pointIndex));
+    });
+    if (area.isTouchedObjectReset) {
+        stage::Ref<ClothAttacherObjects> self(this);
+        stage::scaleTo(object(), 0.f, kShrinkSeconds).onComplete([self] {
+            if (ClothAttacherObjects* me = self.get()) me->ResetMe();
+        });
+    }
+    if (area.clipToPlay) {
+        // At the item the clip plays on the whole new hierarchy (a character wearing it);
+        // found below, on the garment itself.
+        stage::SceneObject& player = foundBelow ? object() : transform().root()->object();
+        playAnimatorState(player, *area.clipToPlay);
+    }
+}
+
+void ClothAttacherObjects::goHome() {
+    transform().setPosition(previousPosition);
+    stage::SceneObject* home = parentObject.get();
+    transform().setParent(home ? &home->transform() : nullptr, true);
+    transform().setLocalScale({1, 1, 1});
+    transform().setSiblingIndex(childNum);
+    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive,
+                                              [](stage::SpriteRenderer& r) { r.sortingLayerName = kSceneLayer; });
+}
+
+// ---------------------------------------------------------------- looks
+
+void ClothAttacherObjects::GoToGround() {
+    const stage::Vec3 here = transform().position();
+    stage::SceneObject* nearest = nullptr;
+    float best = kGroundSearchStart;
+    for (stage::SceneObject* ground : runtime().scenes().findAllWithTag("Ground")) {
+        const float d = stage::distance(ground->transform().position(), here);
+        if (!nearest || d < best) {
+            best = d;
+            nearest = ground;
+        }
+    }
+    if (!nearest) {
+        reportOnce("ClothAttacherObjects: the scene has no object tagged \"Ground\"; garments stay where they are");
+        return;
+    }
+    stage::Ref<ClothAttacherObjects> self(this);
+    stage::moveYTo(object(), nearest->transform().position().y, kFallSeconds).onComplete([self] {
+        if (ClothAttacherObjects* me = self.get()) me->Interactable::ChangeMySortingOrderAccordingToWorld();
+    });
+}
+
+void ClothAttacherObjects::DressSprite() {
+    if (currentIndexHolding >= 0 && currentIndexHolding < static_cast<int>(arrayOfFoldedTextures.size()))
+        show(arrayOfFoldedTextures[static_cast<std::size_t>(currentIndexHolding)]);
+    rebuildCollider();
+}
+
+void ClothAttacherObjects::resetDressSprite(stage::SceneObject* startDress) {
+    if (currentDressSprite) {
+        show(currentDressSprite);
+    } else {
+        const stage::SpriteRenderer* shown = startDress ? startDress->getComponent<stage::SpriteRenderer>() : nullptr;
+        const std::shared_ptr<stage::Sprite> startSprite = shown ? shown->sprite : nullptr;
+        for (std::size_t k = 0; k < arrayOfFoldedTextures.size(); ++k) {
+            runtime().log.write(std::to_string(k));
+            const auto& folded = arrayOfFoldedTextures[k];
+            if (folded && startSprite && folded->file.stem() == startSprite->file.stem()) {
+                if (k < arrayOfUnfoldedTextures.size()) show(arrayOfUnfoldedTextures[k]);
+                break;
+            }
+        }
+    }
+    rebuildCollider();
+}
+
+void ClothAttacherObjects::resetPantSprite() {
+    if (currentPantSprite) show(currentPantSprite);
+    rebuildCollider();
+}
+
+void ClothAttacherObjects::show(const std::shared_ptr<stage::Sprite>& sprite) {
+    if (stage::SpriteRenderer* r = mySpriteRenderer.get()) r->sprite = sprite;
+}
+
+void ClothAttacherObjects::rebuildCollider() {
+    if (auto* old = object().getComponent<stage::BoxCollider2D>()) runtime().scenes().destroy(old);
+    auto* fresh = object().addComponent<stage::BoxCollider2D>();
+    const stage::SpriteRenderer* r = mySpriteRenderer.get();
+    if (!r || !r->sprite) return;
+    // The new box covers the sprite now shown, around its pivot.
+    const stage::Rect local = r->sprite->localRect(r->drawnSize());
+    fresh->size = {local.width, local.height};
+    fresh->offset = {local.x + local.width * 0.5f, local.y + local.height * 0.5f};
+}
+
+// ---------------------------------------------------------------- table
+
+template <class B> void ClothAttacherObjects::describe(B& b) {
+    Interactable::describe(b);
+    b.field("arrayOfFoldedTextures", &ClothAttacherObjects::arrayOfFoldedTextures);
+    b.field("arrayOfUnfoldedTextures", &ClothAttacherObjects::arrayOfUnfoldedTextures);
+    b.field("currentIndexHolding", &ClothAttacherObjects::currentIndexHolding);
+    b.field("targetObjectTag", &ClothAttacherObjects::targetObjectTag);
+    b.field("mySpriteRenderer", &ClothAttacherObjects::mySpriteRenderer);
+    b.field("currentDressSprite", &ClothAttacherObjects::currentDressSprite);
+    b.field("currentPantSprite", &ClothAttacherObjects::currentPantSprite);
+    b.field("previousPosition", &ClothAttacherObjects::previousPosition);
+    b.field("parentObject", &ClothAttacherObjects::parentObject);
+    b.field("childNum", &ClothAttacherObjects::childNum);
+    b.op("InteractedWith", &ClothAttacherObjects::InteractedWith);
+    b.op("GoToGround", &ClothAttacherObjects::GoToGround);
+    b.op("DressSprite", &ClothAttacherObjects::DressSprite);
+    b.op("resetPantSprite", &ClothAttacherObjects::resetPantSprite);
+}
+
+STAGE_REGISTER(ClothAttacherObjects)
