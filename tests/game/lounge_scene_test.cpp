@@ -103,9 +103,12 @@ TEST(LoungeScene, LoadsWithEverythingTheRulesNeed) {
             EXPECT_TRUE(!P->arrayOfObjectPlacedSounds.empty() || !it->arrayOfObjectPlacedSounds.empty())
                 << area->object().name;
         }
-        // Nothing starts outside the room.
+        // Nothing starts outside the room but the family, who wait in the character bar below it.
         stage::Vec3 p = o->transform().position();
-        EXPECT_TRUE(p.x > room.min().x && p.x < room.max().x && p.y > room.min().y && p.y < room.max().y);
+        if (o->compareTag("Character"))
+            EXPECT_LT(p.y, room.min().y);
+        else
+            EXPECT_TRUE(p.x > room.min().x && p.x < room.max().x && p.y > room.min().y && p.y < room.max().y);
         if (o->compareTag("Balloon")) ++balloons;
         if (it->hasParticle && it->loopingSound && o->getComponentInChildren<stage::ParticleSystem>()) ++sparkling;
         if (dynamic_cast<AttacherObjects*>(it)) {
