@@ -12,6 +12,7 @@
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/button.h"
 #include "game/characters/CharacterManager.h"
+#include "game/core/GameStatics.h"
 #include "game/core/ItemMover.h"
 #include "game/core/MainScript.h"
 #include "game/interactables/AttacherObjects.h"
@@ -438,3 +439,4 @@ template <class B> void CharacterBarController::describe(B& b) {
 }
 
 STAGE_REGISTER(CharacterBarController)
+PLAYHOUSE_STATICS(CharacterBarController, CharacterBarController::instance)

@@ -102,15 +102,18 @@ void CharacterManager::InteractedWith() {
     std::vector<stage::Collider2D*> hits;
     collidersInCircle(rt, here.xy(), kProbeRadius, hits);
     bool groundFound = false;
-    for (stage::Collider2D* hit : hits) {
-        // Characters take an area whether it is enabled or not.
-        if (PlacingObjectData* area = hit->object().getComponent<PlacingObjectData>()) {
-            if (tryAreaAtDrop(*area, *hit, false)) return;
-        } else if (isGround(hit->object())) {
-            groundFound = true;
-            isOnGround = true;
-        }
-    }
+    // Characters take an area whether it is enabled or not; one with room wins over ground
+    // wherever it stands in the result list.
+    const bool placed = probeAreaList(
+        hits, AreaRule::EnabledOrNot, [this](const AreaEntry& e) { return takeAreaEntry(e, false); },
+        [this, &groundFound](const stage::Collider2D& hit, int) {
+            if (isGround(hit.object())) {
+                groundFound = true;
+                isOnGround = true;
+            }
+            return false;
+        });
+    if (placed) return;
     if (groundFound) {
         ChangeMySortingOrderAccordingToWorld();
         return;
@@ -118,12 +121,15 @@ void CharacterManager::InteractedWith() {
 
     collidersBelow(rt, here.xy(), hits);
     bool groundBelow = false;
-    for (stage::Collider2D* hit : hits) {
-        if (PlacingObjectData* area = hit->object().getComponent<PlacingObjectData>()) {
-            if (tryAreaAtDrop(*area, *hit, true)) return;
+    for (std::size_t hitIndex = 0; hitIndex < hits.size(); ++hitIndex) {
+        const stage::Collider2D& hit = *hits[hitIndex];
+        if (PlacingObjectData* area = placingAreaOf(hit, AreaRule::EnabledOrNot)) {
+            if (tryListedEntries(hit, static_cast<int>(hitIndex), *area,
+                                 [this](const AreaEntry& e) { return takeAreaEntry(e, true); }))
+                return;
             // An area that takes nothing still stands between the character and the ground.
             isOnGround = false;
-        } else if (isGround(hit->object())) {
+        } else if (isGround(hit.object())) {
             isOnGround = true;
             groundBelow = true;
         }
@@ -134,55 +140,29 @@ void CharacterManager::InteractedWith() {
         ResetMyCharacter();
 }
 
-bool CharacterManager::tryAreaAtDrop(PlacingObjectData& area, const stage::Collider2D& collider, bool foundBelow) {
-    for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
-        if (arrayOfAreasToCollideWith[i].get() != &collider) continue;
-        runtime().log.write(foundBelow ? "We raycasted and get an area with points or nor.."
-                                       : "Object is dragged inside an area");
-        isOnGround = false;
-        if (area.arrayOfPoints.empty()) {
-            transform().setParent(&area.transform(), true);
-            transform().setLocalScale(originalScale);
-            if (!foundBelow) {
-                ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), kSceneLayer);
-            } else {
-                const stage::Vec3 target{transform().position().x, area.transform().position().y, 0};
-                stage::Ref<CharacterManager> self(this);
-                stage::Ref<PlacingObjectData> settled(&area);
-                stage::moveTo(object(), target, kVerticalDropSeconds).onComplete([self, settled] {
-                    CharacterManager* me = self.get();
-                    PlacingObjectData* a = settled.get();
-                    if (me && a) me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kSceneLayer);
-                });
-            }
+bool CharacterManager::takeAreaEntry(const AreaEntry& e, bool foundBelow) {
+    runtime().log.write(foundBelow ? "We raycasted and get an area with points or nor.."
+                                   : "Object is dragged inside an area");
+    isOnGround = false;
+    return takeListedEntry(
+        e,
+        [this, foundBelow](PlacingObjectData& area) {
+            // Without points: where it was let go, or straight down onto the area's height.
+            Placement how;
+            how.playSound = false;
+            how.depthOnArrival = foundBelow;
+            placeInPointlessArea(area, how, foundBelow ? kVerticalDropSeconds : 0);
             lastInteractedWithObject = &area.object();
             return true;
-        }
-        const int point = FindNearestAvailableChildPointInArea(static_cast<int>(i));
-        if (point == -1) continue;
-        placeOnPoint(area, point);
-        return true;
-    }
-    return false;
-}
-
-void CharacterManager::placeOnPoint(PlacingObjectData& area, int pointIndex) {
-    stage::Transform* point = area.pointAt(pointIndex);
-    if (!point) return;
-    PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
-    transform().setParent(point, true);
-    transform().setLocalScale(originalScale);
-    stage::Ref<CharacterManager> self(this);
-    stage::Ref<PlacingObjectData> target(&area);
-    stage::moveTo(object(), point->position(), kFlightSeconds).onComplete([self, target, pointIndex] {
-        CharacterManager* me = self.get();
-        PlacingObjectData* a = target.get();
-        if (!me || !a) return;
-        a->PlayObjectPlacedEvent(a->pointAt(pointIndex));
-        me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), kSceneLayer);
-    });
-    if (area.clipToPlay) playAnimatorState(object(), *area.clipToPlay);
-    lastInteractedWithObject = &area.object();
+        },
+        [this](PlacingObjectData& area, int pointIndex) {
+            Placement how;
+            how.depthOnArrival = true;
+            if (!placeOnAreaPoint(area, pointIndex, how, kFlightSeconds)) return false;
+            if (area.clipToPlay) playAnimatorState(object(), *area.clipToPlay);
+            lastInteractedWithObject = &area.object();
+            return true;
+        });
 }
 
 // ---------------------------------------------------------------- depth

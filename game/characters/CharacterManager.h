@@ -90,9 +90,8 @@ public:
     template <class B> static void describe(B& b);
 
 private:
-    // Places on the listed entries that are `collider`; true when an area took the character.
-    bool tryAreaAtDrop(PlacingObjectData& area, const stage::Collider2D& collider, bool foundBelow);
-    void placeOnPoint(PlacingObjectData& area, int pointIndex);
+    // The character's use of a listed entry met at it or below it; true when it was placed.
+    bool takeAreaEntry(const AreaEntry& e, bool foundBelow);
     void showOnly(std::vector<stage::Ref<stage::SceneObject>>& variants, int index, const char* what);
     void findHands();
     // The bar's scale for a character standing in it (CharacterScalingUpFactor), or the

@@ -49,20 +49,23 @@ ClothAttacherObjects::Search ClothAttacherObjects::probeAtGarment() {
     const float width = own ? own->bounds().size().x : probeWidth();
     std::vector<stage::Collider2D*> hits;
     collidersInCircle(rt, transform().position().xy(), width * 0.25f, hits);
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        stage::SceneObject& hit = hits[i]->object();
-        rt.log.write(hit.name + " " + hit.tag + " " + targetObjectTag);
-        if (hit.compareTag(targetObjectTag)) {
+    for (std::size_t hitIndex = 0; hitIndex < hits.size(); ++hitIndex) {
+        const stage::Collider2D& hit = *hits[hitIndex];
+        stage::SceneObject& o = hit.object();
+        rt.log.write(o.name + " " + o.tag + " " + targetObjectTag);
+        if (o.compareTag(targetObjectTag)) {
             // Only a character this garment fits is dressed; the search goes on past others.
-            if (CharacterManager* character = hit.getComponent<CharacterManager>(); character && dress(*character))
+            if (CharacterManager* character = o.getComponent<CharacterManager>(); character && dress(*character))
                 return Search::Stopped;
-        } else if (PlacingObjectData* area = hit.getComponent<PlacingObjectData>()) {
-            if (tryArea(*area, *hits[i], false)) return Search::Stopped;
-        } else if (hit.compareTag("Ground")) {
+        } else if (PlacingObjectData* area = placingAreaOf(hit, AreaRule::EnabledOrNot)) {
+            if (tryListedEntries(hit, static_cast<int>(hitIndex), *area,
+                                 [this](const AreaEntry& e) { return takeAreaEntry(e, false); }))
+                return Search::Stopped;
+        } else if (o.compareTag("Ground")) {
             rt.log.write("Ground Hit Here");
             goHome();
             return Search::Stopped;
-        } else if (i + 1 == hits.size()) {
+        } else if (hitIndex + 1 == hits.size()) {
             rt.log.write("Reset From Area");
             goHome();
             return Search::Stopped;
@@ -75,15 +78,17 @@ ClothAttacherObjects::Search ClothAttacherObjects::lookDown() {
     stage::Runtime& rt = runtime();
     std::vector<stage::Collider2D*> hits;
     collidersBelow(rt, transform().position().xy(), hits);
-    for (std::size_t i = 0; i < hits.size(); ++i) {
-        stage::SceneObject& hit = hits[i]->object();
-        if (PlacingObjectData* area = hit.getComponent<PlacingObjectData>()) {
-            if (tryArea(*area, *hits[i], true)) return Search::Stopped;
-        } else if (hit.compareTag("Ground")) {
+    for (std::size_t hitIndex = 0; hitIndex < hits.size(); ++hitIndex) {
+        const stage::Collider2D& hit = *hits[hitIndex];
+        if (PlacingObjectData* area = placingAreaOf(hit, AreaRule::EnabledOrNot)) {
+            if (tryListedEntries(hit, static_cast<int>(hitIndex), *area,
+                                 [this](const AreaEntry& e) { return takeAreaEntry(e, true); }))
+                return Search::Stopped;
+        } else if (hit.object().compareTag("Ground")) {
             rt.log.write("Ground Hit There");
             goHome();
             return Search::Stopped;
-        } else if (i + 1 == hits.size()) {
+        } else if (hitIndex + 1 == hits.size()) {
             rt.log.write("Reset From Nothing");
             goHome();
             return Search::Stopped;
@@ -114,52 +119,32 @@ bool ClothAttacherObjects::dress(CharacterManager& character) {
     return true;
 }
 
-bool ClothAttacherObjects::tryArea(PlacingObjectData& area, const stage::Collider2D& collider, bool foundBelow) {
-    for (std::size_t j = 0; j < arrayOfAreasToCollideWith.size(); ++j) {
-        if (arrayOfAreasToCollideWith[j].get() != &collider) continue;
-        runtime().log.write(foundBelow ? "We raycasted and get an area with points or nor.."
-                                       : "Object is dragged inside an area");
-        if (area.arrayOfPoints.empty()) {
-            transform().setParent(&area.transform(), true);
-            transform().setLocalScale(originalScale);
-            ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), kSceneLayer);
-            if (foundBelow)
-                stage::moveTo(object(), {transform().position().x, area.transform().position().y, 0},
-                              kVerticalDropSeconds);
+bool ClothAttacherObjects::takeAreaEntry(const AreaEntry& e, bool foundBelow) {
+    runtime().log.write(foundBelow ? "We raycasted and get an area with points or nor.."
+                                   : "Object is dragged inside an area");
+    return takeListedEntry(
+        e,
+        [this, foundBelow](PlacingObjectData& area) {
+            // Without points: where it was let go, or straight down onto the area's height.
+            Placement how;
+            how.playSound = false;
+            placeInPointlessArea(area, how, foundBelow ? kVerticalDropSeconds : 0);
             return true;
-        }
-        const int point = FindNearestAvailableChildPointInArea(static_cast<int>(j));
-        if (point == -1) continue;
-        placeOnPoint(area, point, foundBelow);
-        return true;
-    }
-    return false;
-}
-
-void ClothAttacherObjects::placeOnPoint(PlacingObjectData& area, int pointIndex, bool foundBelow) {
-    stage::Transform* point = area.pointAt(pointIndex);
-    if (!point) return;
-    if (!foundBelow)
-        PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
-    transform().setParent(point, true);
-    transform().setLocalScale(originalScale);
-    ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), kSceneLayer);
-    stage::Ref<PlacingObjectData> target(&area);
-    stage::moveTo(object(), point->position(), kFlightSeconds).onComplete([target, pointIndex] {
-        if (PlacingObjectData* a = target.get()) a->PlayObjectPlacedEvent(a->pointAt(pointIndex));
-    });
-    if (area.isTouchedObjectReset) {
-        stage::Ref<ClothAttacherObjects> self(this);
-        stage::scaleTo(object(), 0.f, kShrinkSeconds).onComplete([self] {
-            if (ClothAttacherObjects* me = self.get()) me->ResetMe();
+        },
+        [this, foundBelow](PlacingObjectData& area, int pointIndex) {
+            Placement how;
+            // Only a garment let go over the area is heard landing.
+            how.playSound = !foundBelow;
+            if (!placeOnAreaPoint(area, pointIndex, how, kFlightSeconds)) return false;
+            if (area.isTouchedObjectReset) shrinkAway(kShrinkSeconds);
+            if (area.clipToPlay) {
+                // Let go over the area the clip plays on the whole new hierarchy (a
+                // character wearing it); found below, on the garment itself.
+                stage::SceneObject& player = foundBelow ? object() : transform().root()->object();
+                playAnimatorState(player, *area.clipToPlay);
+            }
+            return true;
         });
-    }
-    if (area.clipToPlay) {
-        // At the item the clip plays on the whole new hierarchy (a character wearing it);
-        // found below, on the garment itself.
-        stage::SceneObject& player = foundBelow ? object() : transform().root()->object();
-        playAnimatorState(player, *area.clipToPlay);
-    }
 }
 
 void ClothAttacherObjects::goHome() {

@@ -61,8 +61,8 @@ private:
     Search lookDown();
     bool dress(CharacterManager& character);
     bool fits(const CharacterManager& character) const;
-    bool tryArea(PlacingObjectData& area, const stage::Collider2D& collider, bool foundBelow);
-    void placeOnPoint(PlacingObjectData& area, int pointIndex, bool foundBelow);
+    // The garment's use of a listed entry met at it or below it; true when it was placed.
+    bool takeAreaEntry(const AreaEntry& e, bool foundBelow);
     void goHome();
     void show(const std::shared_ptr<stage::Sprite>& sprite);
     void rebuildCollider();
