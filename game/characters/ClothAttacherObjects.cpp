@@ -62,6 +62,9 @@ ClothAttacherObjects::Search ClothAttacherObjects::probeAtGarment() {
                                  [this](const AreaEntry& e) { return takeAreaEntry(e, false); }))
                 return Search::Stopped;
         } else if (o.compareTag("Ground")) {
+            // A character standing on that ground is dressed wherever the two stand among the
+            // hits: the order of the query follows only the order the colliders were made in.
+            if (dressLaterCharacter(hits, hitIndex + 1)) return Search::Stopped;
             rt.log.write("Ground Hit Here");
             goHome();
             return Search::Stopped;
@@ -95,6 +98,15 @@ ClothAttacherObjects::Search ClothAttacherObjects::lookDown() {
         }
     }
     return Search::Continue;
+}
+
+bool ClothAttacherObjects::dressLaterCharacter(const std::vector<stage::Collider2D*>& hits, std::size_t from) {
+    for (std::size_t later = from; later < hits.size(); ++later) {
+        stage::SceneObject& o = hits[later]->object();
+        if (!o.compareTag(targetObjectTag)) continue;
+        if (CharacterManager* character = o.getComponent<CharacterManager>(); character && dress(*character)) return true;
+    }
+    return false;
 }
 
 bool ClothAttacherObjects::fits(const CharacterManager& character) const {

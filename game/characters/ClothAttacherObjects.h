@@ -60,6 +60,8 @@ private:
     Search probeAtGarment();
     Search lookDown();
     bool dress(CharacterManager& character);
+    // Dresses the first character among hits[from...] that the garment fits.
+    bool dressLaterCharacter(const std::vector<stage::Collider2D*>& hits, std::size_t from);
     bool fits(const CharacterManager& character) const;
     // The garment's use of a listed entry met at it or below it; true when it was placed.
     bool takeAreaEntry(const AreaEntry& e, bool foundBelow);

@@ -391,7 +391,9 @@ void Interactable::ResetMe() {
             }
         }
     } else {
-        restoreUnder(self.parent(), {0, 0, 0});
+        // Back under the object it started under: the item may have been lifted off it (and
+        // left without a parent) or put into an area since.
+        restoreUnder(parent, {0, 0, 0});
         isOnGround = initIsOnGround;
     }
 
