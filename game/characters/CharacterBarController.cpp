@@ -238,15 +238,15 @@ void CharacterBarController::OnTouchMoved() {
 void CharacterBarController::makeRoomFor(stage::SceneObject& character) {
     const int count = static_cast<int>(arrayOfStandingPoints.size());
     const int gap = FindTheNearestChildPoint(character.transform());
+    stage::Transform* gapPoint = standingPoint(gap);
+    // The nearest point is free already: there is room, nobody needs to move.
+    if (!gapPoint || gapPoint->childCount() == 0) return;
     int freePoint = 0;
     for (int i = 0; i < count; ++i)
         if (stage::Transform* point = standingPoint(i); point && point->childCount() == 0) {
             freePoint = i;
             break;
         }
-    // Each occupant between the gap and the free point steps one point toward the free one;
-    // a re-parented child becomes its point's last child, so the first child is always the
-    // point's previous occupant.
     auto stepAside = [this](int from, int to) {
         stage::Transform* source = standingPoint(from);
         stage::Transform* target = standingPoint(to);
@@ -255,10 +255,13 @@ void CharacterBarController::makeRoomFor(stage::SceneObject& character) {
         occupant->setParent(target, true);
         stage::moveLocalXTo(occupant->object(), 0, kStepAsideSeconds);
     };
+    // Every occupant between the gap and the free point steps one point toward the free one,
+    // the one nearest to the free point first, so that nobody moves twice (through a free
+    // point on the way) and the gap opens.
     if (gap < freePoint)
-        for (int k = gap; k < freePoint; ++k) stepAside(k, k + 1);
+        for (int k = freePoint - 1; k >= gap; --k) stepAside(k, k + 1);
     else if (gap > freePoint)
-        for (int k = gap; k > freePoint; --k) stepAside(k, k - 1);
+        for (int k = freePoint + 1; k <= gap; ++k) stepAside(k, k - 1);
 }
 
 void CharacterBarController::OnTouchEnded() {

@@ -189,6 +189,8 @@ struct GapCase {
     int over;              // the stand it is dragged over
     const char* during[4]; // who stands where while it hovers there
     const char* after[4];  // and once it is let go
+    bool annaOut = false;  // before: Anna is out in the room
+    bool benLast = false;  // before: Ben stands on stand 3
 };
 
 const GapCase kGaps[] = {
@@ -197,6 +199,12 @@ const GapCase kGaps[] = {
      {"Hero", "Anna", "Ben", "Carl"}},
     // Anna leaves stand 0, the first free one: Ben steps left and stand 1 opens for her.
     {"FromTheBarOverItsNeighbour", "Anna", {-6, -6.5f, 0}, 1, {"Ben", "", "Carl", ""}, {"Ben", "Anna", "Carl", ""}},
+    // Over a free stand there is room already: nobody slides toward the first free one.
+    {"OverAFreeStandNobodyMoves", "Hero", {-8, -3.5f, 0}, 3, {"", "Ben", "Carl", ""}, {"", "Ben", "Carl", "Hero"},
+     true},
+    // With a free stand between, each occupant steps one stand, none twice.
+    {"WithAFreeStandBetweenEachStepsOnce", "Hero", {-8, -3.5f, 0}, 3, {"", "Carl", "Ben", ""},
+     {"", "Carl", "Ben", "Hero"}, true, true},
 };
 
 void PrintTo(const GapCase& c, std::ostream* os) { *os << c.name; }
@@ -207,13 +215,18 @@ TEST_P(CharacterBarGap, NeighboursStepAsideAndTheCharacterTakesTheGap) {
     const GapCase& c = GetParam();
     Bar b;
     b.open();
+    if (c.annaOut) b.room.obj("Anna").transform().setParent(nullptr, true);
+    if (c.benLast) b.room.obj("Ben").transform().setParent(&b.stand(3).transform(), false);
     auto& character = b.room.get<CharacterManager>(c.who);
     b.room.down(c.grab);
     ASSERT_EQ(ItemMover::selectedItem.get(), &character.object());
     const Vec3 offset = character.transform().position() - c.grab;
     // The character's feet over the stand.
     const Vec3 target = b.over(c.over, 0.3f) - Vec3{offset.x, offset.y, 0};
-    for (int k = 1; k <= 5; ++k) b.room.move(c.grab + (target - c.grab) * (k / 5.f));
+    // In from straight above the stand, so that it hovers over no other stand on the way.
+    const Vec3 above{target.x, -3.5f, 0};
+    for (int k = 1; k <= 4; ++k) b.room.move(c.grab + (above - c.grab) * (k / 4.f));
+    for (int k = 1; k <= 4; ++k) b.room.move(above + (target - above) * (k / 4.f));
     b.room.seconds(0.3f);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.on(i), c.during[i]) << "stand " << i;
     for (int i = 0; i < 4; ++i) {

@@ -1,0 +1,199 @@
+// The family in the house as a player meets it: the lounge and the bedroom on the program's
+// own set-up, checked for what the family's rules need, then played through their replays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator.h"
+#include "engine/device/install.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/characters/CharacterBarController.h"
+#include "game/characters/CharacterManager.h"
+#include "game/characters/ClothAttacherObjects.h"
+#include "game/characters/EatingHandler.h"
+#include "game/characters/EyeScript.h"
+#include "game/interactables/IsGlassCheck.h"
+#include "game/interactables/PlacingObjectData.h"
+#include "tests/game/room.h"
+
+using namespace game_test;
+
+namespace {
+
+const char* const kFamily[] = {"Dad", "Mum", "Boy", "Girl", "Grandpa", "Baby"};
+
+std::vector<CharacterManager*> family(Room& room) {
+    std::vector<CharacterManager*> out;
+    for (auto* o : room.all())
+        if (auto* c = o->getComponent<CharacterManager>()) out.push_back(c);
+    return out;
+}
+
+bool hasEvent(const stage::AnimationClip& clip, const std::string& function) {
+    return std::any_of(clip.events.begin(), clip.events.end(), [&](const auto& e) { return e.function == function; });
+}
+
+class FamilyRoom : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FamilyRoom, HasTheWholeFamilyInItsBar) {
+    Room room;
+    ASSERT_TRUE(room.loadScene(GetParam())) << room.error->text();
+    room.seconds(1);
+    EXPECT_TRUE(room.rt.log.lines().empty()) << room.rt.log.lines().front();
+
+    auto* bar = CharacterBarController::instance.get();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->transform().parent()->parent(), &stage::Camera::main(room.rt)->transform())
+        << "the bar rides with the camera";
+    // Wide enough to cover a 20:9 phone's view, so it scrolls on every screen we ship to.
+    EXPECT_GE(bar->myBarRenderer->bounds().size().x, 2 * 5.4f * 20 / 9);
+
+    std::set<std::string> names;
+    int locked = 0;
+    for (CharacterManager* c : family(room)) {
+        stage::SceneObject& o = c->object();
+        SCOPED_TRACE(o.name);
+        names.insert(o.name);
+        EXPECT_TRUE(c->isInCharacterBar);
+        EXPECT_EQ(o.tag, "Character");
+        // Picked up from the bar means picked up below the threshold that sends it back there.
+        EXPECT_LE(o.transform().position().y, CharacterManager::kBarPickUpY);
+        EXPECT_NE(c->isMale, c->isFemale);
+        EXPECT_NE(c->bounceSound, nullptr);
+        EXPECT_NE(c->hand(0), nullptr);
+        EXPECT_NE(c->hand(1), nullptr);
+        EXPECT_GE(c->arrayOfDress.size(), 2u);
+        EXPECT_GE(c->arrayOfPants.size(), 1u);
+        int dressesOn = 0, pantsOn = 0;
+        for (auto& d : c->arrayOfDress) dressesOn += d->activeSelf();
+        for (auto& p : c->arrayOfPants) pantsOn += p->activeSelf();
+        EXPECT_EQ(dressesOn, 1);
+        EXPECT_EQ(pantsOn, 1);
+        EXPECT_NE(o.getComponentInChildren<EyeScript>(stage::Include::Inactive), nullptr);
+        auto* mouth = o.getComponentInChildren<EatingHandler>(stage::Include::Inactive);
+        ASSERT_NE(mouth, nullptr);
+        EXPECT_NE(mouth->mouthEating.get(), nullptr);
+        EXPECT_NE(mouth->mouthNotEating.get(), nullptr);
+        EXPECT_FALSE(c->arrayOfAreasToCollideWith.empty());
+        // The first clip is the pick-up hop with its two events; the seats' clip is a state.
+        auto* animator = o.getComponent<stage::Animator>();
+        ASSERT_NE(animator, nullptr);
+        ASSERT_FALSE(animator->clips.empty());
+        EXPECT_TRUE(hasEvent(*animator->clips.front(), "BounceSoundPlay"));
+        EXPECT_TRUE(hasEvent(*animator->clips.front(), "ResetMyAnimatorEventValues"));
+        EXPECT_TRUE(animator->hasState("Sit"));
+        if (o.transform().childCount() == 3) {
+            ++locked;
+            EXPECT_EQ(o.transform().child(2)->object().name, "CassettePlayer");
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{std::begin(kFamily), std::end(kFamily)}));
+    EXPECT_EQ(locked, 1) << "one character waits for the cassette player; no other has three children";
+
+    // The seats make the family sit.
+    for (auto* o : room.all()) {
+        if (auto* area = o->getComponent<PlacingObjectData>(); area && area->clipToPlay) {
+            EXPECT_EQ(area->clipToPlay->name, "Sit") << o->name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, FamilyRoom, ::testing::Values("4-Lounge", "5-Bedroom"),
+                         [](const auto& info) { return std::string(info.param).substr(2); });
+
+TEST(FamilyRoom, EveryGarmentFitsTheFamilyItIsFor) {
+    Room room;
+    ASSERT_TRUE(room.loadScene("5-Bedroom")) << room.error->text();
+    int male = 0, female = 0;
+    for (auto* o : room.all()) {
+        auto* garment = o->getComponent<ClothAttacherObjects>();
+        if (!garment) continue;
+        SCOPED_TRACE(o->name);
+        const bool isMale = o->compareTag("MaleDress");
+        ASSERT_TRUE(isMale || o->compareTag("FemaleDress"));
+        (isMale ? male : female)++;
+        EXPECT_EQ(garment->targetObjectTag, "Character");
+        for (CharacterManager* c : family(room)) {
+            if ((isMale && c->isMale) || (!isMale && c->isFemale)) {
+                EXPECT_LT(garment->currentIndexHolding, static_cast<int>(c->arrayOfDress.size())) << c->object().name;
+            }
+        }
+    }
+    EXPECT_GE(male, 3);
+    EXPECT_GE(female, 3);
+}
+
+TEST(FamilyRoom, TheLoungeFeedsTheFamily) {
+    Room room;
+    ASSERT_TRUE(room.loadScene("4-Lounge")) << room.error->text();
+    std::vector<stage::Collider2D*> mouths;
+    for (CharacterManager* c : family(room))
+        mouths.push_back(c->object().getComponentInChildren<EatingHandler>(stage::Include::Inactive)->object().getComponent<stage::Collider2D>());
+    for (const char* food : {"Apple", "Orange", "Banana", "Cup", "glass", "Cone "}) {
+        SCOPED_TRACE(food);
+        Interactable& it = room.item(food);
+        for (stage::Collider2D* mouth : mouths)
+            EXPECT_TRUE(std::any_of(it.arrayOfAreasToCollideWith.begin(), it.arrayOfAreasToCollideWith.end(),
+                                    [&](const auto& a) { return a.get() == mouth; }));
+        const bool container = std::string(food) == "Cup" || std::string(food) == "glass" || std::string(food) == "Cone ";
+        EXPECT_EQ(room.obj(food).compareTag("liquid"), container);
+        if (container) {
+            EXPECT_TRUE(room.obj(food).getComponent<IsGlassCheck>()->isCheckGlass);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ replays
+
+TEST(FamilyReplay, TheLoungeFamilyGoesWhereAChildPutsThem) {
+    Room room;
+    ASSERT_TRUE(room.loadScene("4-Lounge")) << room.error->text();
+    ASSERT_EQ(room.play("family_lounge.json"), "");
+    room.seconds(0.5f);
+    EXPECT_EQ(room.obj("Dad").transform().parent()->path(), "Sofa/Seat/Point 2");
+    EXPECT_EQ(room.obj("Dad").getComponent<stage::Animator>()->currentState(), "Sit");
+    EXPECT_EQ(room.obj("Mum").transform().parent()->path(), "Table/Table Top/Point 2");
+    EXPECT_TRUE(room.get<CharacterManager>("Boy").isOnGround);
+    // Let go right on the Boy, the Girl is drawn in front of him.
+    EXPECT_GT(room.get<CharacterManager>("Girl").GetLowesetSortingOrder(), room.get<CharacterManager>("Boy").GetHighestSortingOrder());
+    EXPECT_TRUE(room.get<CharacterManager>("Grandpa").isInCharacterBar) << "locked until the cassette player is won";
+    EXPECT_TRUE(room.get<CharacterManager>("Baby").isInCharacterBar);
+    EXPECT_FALSE(room.named("Banana")->activeSelf()) << "eaten";
+    for (const char* emptied : {"Cup", "glass", "Cone "}) {
+        EXPECT_FALSE(room.obj(emptied).getComponent<IsGlassCheck>()->isCheckGlass) << emptied;
+        EXPECT_EQ(room.obj(emptied).transform().parent()->object().name, "Counter Top") << emptied;
+    }
+    EXPECT_GE(room.timesPlayed("sounds/munch.wav"), 1);
+    EXPECT_GE(room.timesPlayed("sounds/bounce.wav"), 5);
+}
+
+TEST(FamilyReplay, EveryoneGetsDressedInTheBedroomOnceGrandpaIsFree) {
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "cassette player won" : "not won yet");
+        Room room;
+        if (won) room.rt.system<stage::DeviceServices>()->store.set("CassettePlayer", 1);
+        ASSERT_TRUE(room.loadScene("5-Bedroom")) << room.error->text();
+        ASSERT_EQ(room.play("family_bedroom.json"), "");
+        room.seconds(0.5f);
+        const std::pair<const char*, int> dressed[] = {{"Dad", 1}, {"Mum", 2}, {"Boy", 2}, {"Girl", 0}, {"Baby", 0}};
+        for (auto [who, dress] : dressed) EXPECT_EQ(room.get<CharacterManager>(who).currentDressNumber, dress) << who;
+        auto& grandpa = room.get<CharacterManager>("Grandpa");
+        EXPECT_EQ(grandpa.currentDressNumber, won ? 0 : 2);
+        EXPECT_EQ(grandpa.isInCharacterBar, !won);
+        EXPECT_EQ(room.obj("Girl").transform().parent()->path(), "Bed/Mattress/Point 1");
+        EXPECT_EQ(room.obj("Baby").transform().parent()->path(), "Chair/Seat/Point 1");
+        // Every garment is back on its hook.
+        for (auto* o : room.all()) {
+            if (auto* g = o->getComponent<ClothAttacherObjects>()) {
+                EXPECT_EQ(o->transform().parent()->object().name.rfind("Hook", 0), 0u) << o->name;
+                EXPECT_TRUE(near(o->transform().position(), g->homePosition())) << o->name;
+            }
+        }
+        EXPECT_EQ(room.timesPlayed("sounds/closet_open.wav"), 2);
+    }
+}
+
+} // namespace
