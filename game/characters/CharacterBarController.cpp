@@ -98,8 +98,7 @@ void CharacterBarController::SetPanelRelatedSettings() {
     stage::Camera* cam = myCamera.get();
     stage::SpriteRenderer* bar = myBarRenderer.get();
     if (!cam || !bar) {
-        if (!runtime().log.contains("CharacterBarController: the bar needs a main camera and its own sprite renderer"))
-            runtime().log.write("CharacterBarController: the bar needs a main camera and its own sprite renderer");
+        runtime().log.writeOnce("CharacterBarController: the bar needs a main camera and its own sprite renderer");
         return;
     }
     const stage::Vec2 screen = cam->screenSize();

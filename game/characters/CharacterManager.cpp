@@ -52,7 +52,7 @@ void CharacterManager::onStart() {
     static const char* const kSide[2] = {"left", "right"};
     for (int slot = 0; slot < 2; ++slot)
         if (!hand(slot))
-            reportOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + kSide[slot] +
+            runtime().log.writeOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + kSide[slot] +
                        " hand (no child under \"" + (slot == 0 ? "LeftArm_3" : "RightArm_3") +
                        "\"); that hand is left out");
 
@@ -187,7 +187,7 @@ void CharacterManager::ChangeMySortingOrderAccordingToWorld() {
         if (SortOrderManager* manager = SortOrderManager::instance.get())
             manager->SortItems();
         else
-            reportOnce("CharacterManager: the scene has no SortOrderManager; grounded items are not sorted");
+            runtime().log.writeOnce("CharacterManager: the scene has no SortOrderManager; grounded items are not sorted");
     }
 }
 
@@ -215,7 +215,7 @@ void CharacterManager::ResetMyCharacter() {
     stage::Transform* point = bar ? bar->standingPoint(bar->FindTheNearestChild_WithoutParent(transform())) : nullptr;
     if (!point) {
         // No bar to go back to: the character stays where it was picked up.
-        reportOnce("CharacterManager: the scene has no character bar with standing points; " +
+        runtime().log.writeOnce("CharacterManager: the scene has no character bar with standing points; " +
                    stage::quoteForLog(object().name) + " stays where it was picked up");
         transform().setParent(nullptr, true);
         transform().setPosition(pickUp);
@@ -264,7 +264,7 @@ void CharacterManager::ChangeMyPantTo(int index) { showOnly(arrayOfPants, index,
 void CharacterManager::showOnly(std::vector<stage::Ref<stage::SceneObject>>& variants, int index, const char* what) {
     if (index < 0 || index >= static_cast<int>(variants.size()) || !variants[static_cast<std::size_t>(index)]) {
         // A garment made for an outfit this character does not have leaves it dressed as it is.
-        reportOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + what + " " +
+        runtime().log.writeOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + what + " " +
                    std::to_string(index) + "; it keeps the one it wears");
         return;
     }

@@ -15,7 +15,7 @@ void ClosetTapScript::StartActivity() {
     if (!script) {
         const std::string line = "ClosetTapScript: " + stage::quoteForLog(object().name) +
                                  " has no parentObject with a ClosetScript; the tap does nothing";
-        if (!runtime().log.contains(line)) runtime().log.write(line);
+        runtime().log.writeOnce(line);
         return;
     }
     script->ClosetState();

@@ -119,7 +119,7 @@ bool ClothAttacherObjects::dress(CharacterManager& character) {
     if (currentIndexHolding < 0 || currentIndexHolding >= static_cast<int>(character.arrayOfDress.size())) {
         // An outfit the character does not have leaves it as it is, like a garment of the
         // wrong kind.
-        reportOnce("ClothAttacherObjects: " + stage::quoteForLog(object().name) + " gives outfit " +
+        runtime().log.writeOnce("ClothAttacherObjects: " + stage::quoteForLog(object().name) + " gives outfit " +
                    std::to_string(currentIndexHolding) + ", which " + stage::quoteForLog(character.object().name) +
                    " does not have");
         return false;
@@ -183,7 +183,7 @@ void ClothAttacherObjects::GoToGround() {
         }
     }
     if (!nearest) {
-        reportOnce("ClothAttacherObjects: the scene has no object tagged \"Ground\"; garments stay where they are");
+        runtime().log.writeOnce("ClothAttacherObjects: the scene has no object tagged \"Ground\"; garments stay where they are");
         return;
     }
     stage::Ref<ClothAttacherObjects> self(this);

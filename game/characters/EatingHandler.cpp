@@ -16,7 +16,7 @@ void EatingHandler::onEnable() {
     PlacingObjectData* area = object().getComponent<PlacingObjectData>();
     if (!area) {
         const std::string line = "EatingHandler: " + stage::quoteForLog(object().name) + " has no PlacingObjectData to listen to";
-        if (!runtime().log.contains(line)) runtime().log.write(line);
+        runtime().log.writeOnce(line);
         return;
     }
     token_ = area->subscribeOnObjectPlaced([this](stage::Transform* point) { OnObjectPlaced(point); });

@@ -16,7 +16,7 @@ void InteractableEventHandler::onEnable() {
     if (!item) {
         const std::string line =
             "InteractableEventHandler: " + stage::quoteForLog(object().name) + " has no Interactable to listen to";
-        if (!runtime().log.contains(line)) runtime().log.write(line);
+        runtime().log.writeOnce(line);
         return;
     }
     downToken_ = item->subscribeOnTouchDown([this] { StartEffect(); });

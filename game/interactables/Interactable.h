@@ -224,9 +224,6 @@ protected:
     void playAnimatorState(stage::SceneObject& on, const stage::AnimationClip& clip);
     // Plays a clip once on the sound manager's effect channel; says once when there is none.
     void playEffect(const std::shared_ptr<stage::AudioClip>& clip);
-    // Writes `line` to the log unless it is there already: missing scene content is told
-    // once and play goes on without it.
-    void reportOnce(const std::string& line);
 
     // Parent on start (its scene object), none for an item at the top of the hierarchy.
     stage::Ref<stage::SceneObject> initParent;
