@@ -335,3 +335,17 @@ TEST(CharacterBar, TheToggleWhileDraggingLetsGoFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A bar that goes while its movement holds the camera lock gives the lock back.
+TEST(CharacterBar, GoingDuringItsMovementFreesTheCamera) {
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
+    ASSERT_TRUE(CameraController::stop) << "the closing movement at start holds the camera";
+    room.rt.scenes().destroy(&room.obj("Bar"));
+    room.frames(2);
+    EXPECT_FALSE(CameraController::stop);
+}
+
+} // namespace

@@ -205,3 +205,27 @@ TEST(CharacterHands, AMissingArmLeavesItsSlotOutAndIsToldOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Without a character bar in the scene, a character picked up low and dropped where nothing
+// is stays where it was picked up, and the scene is told once.
+TEST(CharacterReturn, WithoutABarItStaysAtItsPickUp) {
+    Room room(kDt);
+    std::string text = R"({"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera", "orthographicSize": 5.4}]},
+        {"name": "Loner", "tag": "Character", "position": [3, -6], "components": [
+            {"type": "BoxCollider2D", "size": [1, 2], "offset": [0, 1]}, {"type": "CharacterManager"}],
+         "children": [{"name": "Body", "components": [{"type": "SpriteRenderer", "sprite": "game/interactables/square.svg"}]}]}
+    ]})";
+    ASSERT_TRUE(room.loadText(text)) << room.error->text();
+    for (int i = 0; i < 2; ++i) {
+        room.obj("Loner").transform().setPosition({3, -6, 0});
+        room.release("Loner", {0, 2, 0});
+    }
+    EXPECT_TRUE(near(room.obj("Loner").transform().position(), {3, -6, 0}));
+    EXPECT_EQ(parentName(room.obj("Loner")), "");
+    EXPECT_EQ(room.logCountStartingWith("CharacterManager: the scene has no character bar"), 1);
+}
+
+} // namespace
