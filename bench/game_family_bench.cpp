@@ -133,7 +133,9 @@ void BM_OpenBarScrollingFrame(benchmark::State& state) {
     lounge.rt.frame(1.f / 60);
     int step = 0;
     for (auto _ : state) {
-        const float dx = (step++ % 60 < 30 ? 1.f : -1.f) * 0.1f * static_cast<float>(step % 30);
+        // To the right and back again over a second.
+        const int phase = step++ % 60;
+        const float dx = 0.1f * static_cast<float>(phase < 30 ? phase : 60 - phase);
         lounge.input->injectTouchMove(lounge.screen(x0 + dx, y));
         lounge.rt.frame(1.f / 60);
     }

@@ -156,7 +156,7 @@ TEST_P(CharacterBarScroll, FollowsTheFingerWithinItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharacterBarScroll, ::testing::ValuesIn(kScrolls),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct ScrollingOffCase {
     const char* name;
@@ -178,7 +178,7 @@ TEST_P(CharacterBarScrollingOff, TheBarIsMadeAsWideAsTheView) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharacterBarScrollingOff,
                          ::testing::Values(ScrollingOffCase{"Narrower", 10}, ScrollingOffCase{"Wider", 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ------------------------------------------------------------------ making room and taking back
 
@@ -249,7 +249,7 @@ TEST_P(CharacterBarGap, NeighboursStepAsideAndTheCharacterTakesTheGap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharacterBarGap, ::testing::ValuesIn(kGaps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CharacterBar, TakingBackResetsWhatTheHandsHeld) {
     Bar b;

@@ -88,7 +88,7 @@ TEST_P(Dressing, ChangesOnlyAFittingCharacterAndGoesHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dressing, ::testing::ValuesIn(kDresses),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dressing, AnOutfitNobodyHasIsToldOnce) {
     Room room(kDt);

@@ -109,7 +109,7 @@ TEST_P(CharacterDrop, EndsWhereAChildExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharacterDrop, ::testing::ValuesIn(kDrops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CharacterDrop, PointPlacementSoundsOnceAndRaisesThePlacedEventOnArrival) {
     Room room(kDt);
@@ -162,7 +162,7 @@ TEST_P(CharacterDepth, NeighbourWithinATenth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CharacterDepth, ::testing::ValuesIn(kNeighbours),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ------------------------------------------------------------------ hands
 

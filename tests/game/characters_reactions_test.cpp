@@ -119,7 +119,7 @@ TEST_P(Drinking, AFilledContainerIsEmptiedAndGoesHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Drinking, ::testing::ValuesIn(kContainers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Drinking, AnEmptyContainerIsRefusedAndFalls) {
     Room room(kDt);
@@ -200,7 +200,7 @@ TEST_P(CarriedEffect, TiltsWhileCarriedAndStandsUpAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, CarriedEffect,
                          ::testing::Values(CarryCase{"WithGrainsAndSound", true, true},
                                            CarryCase{"OnlyTilts", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ------------------------------------------------------------------ blinking
 

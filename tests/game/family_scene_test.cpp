@@ -102,7 +102,7 @@ TEST_P(FamilyRoom, HasTheWholeFamilyInItsBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, FamilyRoom, ::testing::Values("4-Lounge", "5-Bedroom"),
-                         [](const auto& info) { return std::string(info.param).substr(2); });
+                         [](const auto& test) { return std::string(test.param).substr(2); });
 
 TEST(FamilyRoom, EveryGarmentFitsTheFamilyItIsFor) {
     Room room;
