@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "engine/anim/animation_clip.h"
@@ -12,7 +13,6 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/delayed_calls.h"
-#include "engine/tween/transform_tweens.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/core/ItemMover.h"
 #include "game/interactables/AttacherObjects.h"
@@ -50,11 +50,11 @@ void CharacterManager::onStart() {
     if (AutoGetParts) findHands();
     if (arrayOfHands.size() < 2) arrayOfHands.resize(2);
     static const char* const kSide[2] = {"left", "right"};
+    static const char* const kArm[2] = {"LeftArm_3", "RightArm_3"};
     for (int slot = 0; slot < 2; ++slot)
         if (!hand(slot))
-            runtime().log.writeOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + kSide[slot] +
-                       " hand (no child under \"" + (slot == 0 ? "LeftArm_3" : "RightArm_3") +
-                       "\"); that hand is left out");
+            runtime().log.writeOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " +
+                                    kSide[slot] + " hand (no child under \"" + kArm[slot] + "\"); that hand is left out");
 
     arrayOfBodyParts.clear();
     forEachInHierarchy<PlacingObjectData>(object(), stage::Include::ActiveOnly, [this](PlacingObjectData& area) {
@@ -216,7 +216,7 @@ void CharacterManager::ResetMyCharacter() {
     if (!point) {
         // No bar to go back to: the character stays where it was picked up.
         runtime().log.writeOnce("CharacterManager: the scene has no character bar with standing points; " +
-                   stage::quoteForLog(object().name) + " stays where it was picked up");
+                                stage::quoteForLog(object().name) + " stays where it was picked up");
         transform().setParent(nullptr, true);
         transform().setPosition(pickUp);
         return;
@@ -265,7 +265,7 @@ void CharacterManager::showOnly(std::vector<stage::Ref<stage::SceneObject>>& var
     if (index < 0 || index >= static_cast<int>(variants.size()) || !variants[static_cast<std::size_t>(index)]) {
         // A garment made for an outfit this character does not have leaves it dressed as it is.
         runtime().log.writeOnce("CharacterManager: " + stage::quoteForLog(object().name) + " has no " + what + " " +
-                   std::to_string(index) + "; it keeps the one it wears");
+                                std::to_string(index) + "; it keeps the one it wears");
         return;
     }
     for (auto& variant : variants)

@@ -120,8 +120,8 @@ bool ClothAttacherObjects::dress(CharacterManager& character) {
         // An outfit the character does not have leaves it as it is, like a garment of the
         // wrong kind.
         runtime().log.writeOnce("ClothAttacherObjects: " + stage::quoteForLog(object().name) + " gives outfit " +
-                   std::to_string(currentIndexHolding) + ", which " + stage::quoteForLog(character.object().name) +
-                   " does not have");
+                                std::to_string(currentIndexHolding) + ", which " +
+                                stage::quoteForLog(character.object().name) + " does not have");
         return false;
     }
     character.currentDressNumber = currentIndexHolding;
