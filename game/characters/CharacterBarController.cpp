@@ -45,22 +45,13 @@ void playFirstClip(stage::SceneObject& o) {
 void CharacterBarController::onCreate() { instance = this; }
 
 void CharacterBarController::onEnable() {
-    if (subscribed_) return;
-    beginToken_ = MainScript::OnMouseDown.subscribe([this](stage::Vec3 p) { OnTouchBegin(p); });
-    movedToken_ = MainScript::OnMouseMoved.subscribe([this] { OnTouchMoved(); });
-    endedToken_ = MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); });
-    subscribed_ = true;
+    touchEvents_.clear();
+    touchEvents_.push_back(MainScript::OnMouseDown.subscribe([this](stage::Vec3 p) { OnTouchBegin(p); }));
+    touchEvents_.push_back(MainScript::OnMouseMoved.subscribe([this] { OnTouchMoved(); }));
+    touchEvents_.push_back(MainScript::OnMouseEnded.subscribe([this] { OnTouchEnded(); }));
 }
 
-void CharacterBarController::onDisable() {
-    if (!subscribed_) return;
-    MainScript::OnMouseDown.unsubscribe(beginToken_);
-    MainScript::OnMouseMoved.unsubscribe(movedToken_);
-    MainScript::OnMouseEnded.unsubscribe(endedToken_);
-    subscribed_ = false;
-}
-
-CharacterBarController::~CharacterBarController() { onDisable(); }
+void CharacterBarController::onDisable() { touchEvents_.clear(); }
 
 void CharacterBarController::onDestroy() {
     // The camera lock is process-wide: a bar that goes while its movement holds the lock
@@ -82,13 +73,8 @@ void CharacterBarController::onStart() {
             if (CharacterManager* character = characterAt(i))
                 character->originalScale = {CharacterScalingUpFactor, CharacterScalingUpFactor, 1};
     if (stage::SceneObject* toggle = characterPanelTransform.get()) characterPanelButton = toggle->getComponent<stage::Button>();
-    if (stage::Button* button = characterPanelButton.get(); button && !buttonHooked_) {
-        stage::Ref<CharacterBarController> self(this);
-        button->onClick.subscribe([self] {
-            if (CharacterBarController* bar = self.get()) bar->PanelButtonFunction();
-        });
-        buttonHooked_ = true;
-    }
+    if (stage::Button* button = characterPanelButton.get())
+        buttonClick_ = button->onClick.subscribe([this] { PanelButtonFunction(); });
     ClosePanel();
 }
 
@@ -405,30 +391,30 @@ void CharacterBarController::ScaleDownCharacter() {
 
 template <class B> void CharacterBarController::describe(B& b) {
     b.field("isScrollingOff", &CharacterBarController::isScrollingOff);
-    b.field("isCharacterPanelOpen", &CharacterBarController::isCharacterPanelOpen);
+    b.state("isCharacterPanelOpen", &CharacterBarController::isCharacterPanelOpen);
     b.field("isAutoGetStandingPoints", &CharacterBarController::isAutoGetStandingPoints);
     b.field("arrayOfStandingPoints", &CharacterBarController::arrayOfStandingPoints);
     b.field("CharacterScalingUpFactor", &CharacterBarController::CharacterScalingUpFactor);
     b.field("CharacterScalingDownFactor", &CharacterBarController::CharacterScalingDownFactor);
     b.field("MakeScalingUpFactor_CharacterScale", &CharacterBarController::MakeScalingUpFactor_CharacterScale);
     b.field("characterPanelTransform", &CharacterBarController::characterPanelTransform);
-    b.field("characterPanelButton", &CharacterBarController::characterPanelButton);
+    b.state("characterPanelButton", &CharacterBarController::characterPanelButton);
     b.field("ButtonYPositionWithHiddenPanel", &CharacterBarController::ButtonYPositionWithHiddenPanel);
     b.field("ButtonYPositionWithShowingPanel", &CharacterBarController::ButtonYPositionWithShowingPanel);
     b.field("leftButton", &CharacterBarController::leftButton);
     b.field("rightButton", &CharacterBarController::rightButton);
-    b.field("myBarRenderer", &CharacterBarController::myBarRenderer);
-    b.field("stop", &CharacterBarController::stop);
-    b.field("location", &CharacterBarController::location);
-    b.field("onTouchMove", &CharacterBarController::onTouchMove);
-    b.field("panelHeight", &CharacterBarController::panelHeight);
-    b.field("originalPositionY", &CharacterBarController::originalPositionY);
-    b.field("cameraInitPositionY", &CharacterBarController::cameraInitPositionY);
-    b.field("minimum_CameraX", &CharacterBarController::minimum_CameraX);
-    b.field("maximum_CameraX", &CharacterBarController::maximum_CameraX);
-    b.field("TouchStartingPosition", &CharacterBarController::TouchStartingPosition);
-    b.field("currentTouchPosition", &CharacterBarController::currentTouchPosition);
-    b.field("PanelStartingPostion", &CharacterBarController::PanelStartingPostion);
+    b.state("myBarRenderer", &CharacterBarController::myBarRenderer);
+    b.state("stop", &CharacterBarController::stop);
+    b.state("location", &CharacterBarController::location);
+    b.state("onTouchMove", &CharacterBarController::onTouchMove);
+    b.state("panelHeight", &CharacterBarController::panelHeight);
+    b.state("originalPositionY", &CharacterBarController::originalPositionY);
+    b.state("cameraInitPositionY", &CharacterBarController::cameraInitPositionY);
+    b.state("minimum_CameraX", &CharacterBarController::minimum_CameraX);
+    b.state("maximum_CameraX", &CharacterBarController::maximum_CameraX);
+    b.state("TouchStartingPosition", &CharacterBarController::TouchStartingPosition);
+    b.state("currentTouchPosition", &CharacterBarController::currentTouchPosition);
+    b.state("PanelStartingPostion", &CharacterBarController::PanelStartingPostion);
     b.op("OnTouchMoved", &CharacterBarController::OnTouchMoved);
     b.op("OnTouchEnded", &CharacterBarController::OnTouchEnded);
     b.op("PanelButtonFunction", &CharacterBarController::PanelButtonFunction);

@@ -107,7 +107,6 @@ public:
     void onDisable() override;
     void onStart() override;
     void onDestroy() override;
-    ~CharacterBarController() override;
 
     template <class B> static void describe(B& b);
 
@@ -134,11 +133,8 @@ private:
     stage::Vec3 currentTouchPosition{};
     stage::Vec3 PanelStartingPostion{};
 
-    stage::Event<stage::Vec3>::Token beginToken_ = 0;
-    stage::Event<>::Token movedToken_ = 0;
-    stage::Event<>::Token endedToken_ = 0;
-    bool subscribed_ = false;
-    bool buttonHooked_ = false;
+    std::vector<stage::Subscription> touchEvents_;
+    stage::Subscription buttonClick_;
     // Whether this bar holds the camera lock, so that its end does not leave it set.
     bool holdsCameraLock_ = false;
 };

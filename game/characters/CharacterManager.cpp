@@ -291,9 +291,9 @@ template <class B> void CharacterManager::describe(B& b) {
     b.field("currentPantNumber", &CharacterManager::currentPantNumber);
     b.field("AutoGetParts", &CharacterManager::AutoGetParts);
     b.field("arrayOfHands", &CharacterManager::arrayOfHands);
-    b.field("arrayOfBodyParts", &CharacterManager::arrayOfBodyParts);
-    b.field("stopRecursion", &CharacterManager::stopRecursion);
-    b.field("stopAnimationEvent", &CharacterManager::stopAnimationEvent);
+    b.state("arrayOfBodyParts", &CharacterManager::arrayOfBodyParts);
+    b.state("stopRecursion", &CharacterManager::stopRecursion);
+    b.state("stopAnimationEvent", &CharacterManager::stopAnimationEvent);
     b.field("isInCharacterBar", &CharacterManager::isInCharacterBar);
     b.field("isMale", &CharacterManager::isMale);
     b.field("isFemale", &CharacterManager::isFemale);

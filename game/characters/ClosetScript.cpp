@@ -22,7 +22,7 @@ template <class B> void ClosetScript::describe(B& b) {
     b.field("closeDoor", &ClosetScript::closeDoor);
     b.field("openClosetSound", &ClosetScript::openClosetSound);
     b.field("closeClosetSound", &ClosetScript::closeClosetSound);
-    b.field("isOpen", &ClosetScript::isOpen);
+    b.state("isOpen", &ClosetScript::isOpen);
     b.op("ClosetState", &ClosetScript::ClosetState);
 }
 

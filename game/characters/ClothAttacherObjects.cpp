@@ -244,12 +244,12 @@ template <class B> void ClothAttacherObjects::describe(B& b) {
     b.field("arrayOfUnfoldedTextures", &ClothAttacherObjects::arrayOfUnfoldedTextures);
     b.field("currentIndexHolding", &ClothAttacherObjects::currentIndexHolding);
     b.field("targetObjectTag", &ClothAttacherObjects::targetObjectTag);
-    b.field("mySpriteRenderer", &ClothAttacherObjects::mySpriteRenderer);
-    b.field("currentDressSprite", &ClothAttacherObjects::currentDressSprite);
-    b.field("currentPantSprite", &ClothAttacherObjects::currentPantSprite);
-    b.field("previousPosition", &ClothAttacherObjects::previousPosition);
-    b.field("parentObject", &ClothAttacherObjects::parentObject);
-    b.field("childNum", &ClothAttacherObjects::childNum);
+    b.state("mySpriteRenderer", &ClothAttacherObjects::mySpriteRenderer);
+    b.state("currentDressSprite", &ClothAttacherObjects::currentDressSprite);
+    b.state("currentPantSprite", &ClothAttacherObjects::currentPantSprite);
+    b.state("previousPosition", &ClothAttacherObjects::previousPosition);
+    b.state("parentObject", &ClothAttacherObjects::parentObject);
+    b.state("childNum", &ClothAttacherObjects::childNum);
     b.op("InteractedWith", &ClothAttacherObjects::InteractedWith);
     b.op("GoToGround", &ClothAttacherObjects::GoToGround);
     b.op("DressSprite", &ClothAttacherObjects::DressSprite);

@@ -19,16 +19,10 @@ void EatingHandler::onEnable() {
         runtime().log.writeOnce(line);
         return;
     }
-    token_ = area->subscribeOnObjectPlaced([this](stage::Transform* point) { OnObjectPlaced(point); });
-    subscribedTo_ = area;
+    placed_ = area->subscribeOnObjectPlaced([this](stage::Transform* point) { OnObjectPlaced(point); });
 }
 
-void EatingHandler::onDisable() {
-    if (PlacingObjectData* area = subscribedTo_.get()) area->unsubscribeOnObjectPlaced(token_);
-    subscribedTo_.reset();
-}
-
-EatingHandler::~EatingHandler() { onDisable(); }
+void EatingHandler::onDisable() { placed_.reset(); }
 
 void EatingHandler::showEating(bool eating) {
     if (stage::SceneObject* open = mouthEating.get()) open->setActive(eating);

@@ -34,7 +34,6 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    ~EatingHandler() override;
 
     template <class B> static void describe(B& b);
 
@@ -43,6 +42,5 @@ private:
     // Shrinks the item to nothing in gameSpeed seconds, then closes the mouth and resets the
     // item; `eaten` items are then switched off and let go of.
     void swallow(Interactable& item, bool eaten);
-    stage::Ref<PlacingObjectData> subscribedTo_;
-    stage::Event<stage::Transform*>::Token token_ = 0;
+    stage::Subscription placed_;
 };

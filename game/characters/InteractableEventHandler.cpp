@@ -19,20 +19,14 @@ void InteractableEventHandler::onEnable() {
         runtime().log.writeOnce(line);
         return;
     }
-    downToken_ = item->subscribeOnTouchDown([this] { StartEffect(); });
-    endedToken_ = item->subscribeOnTouchEnded([this] { EndEffect(); });
-    subscribedTo_ = item;
+    touchDown_ = item->subscribeOnTouchDown([this] { StartEffect(); });
+    touchEnded_ = item->subscribeOnTouchEnded([this] { EndEffect(); });
 }
 
 void InteractableEventHandler::onDisable() {
-    if (Interactable* item = subscribedTo_.get()) {
-        item->unsubscribeOnTouchDown(downToken_);
-        item->unsubscribeOnTouchEnded(endedToken_);
-    }
-    subscribedTo_.reset();
+    touchDown_.reset();
+    touchEnded_.reset();
 }
-
-InteractableEventHandler::~InteractableEventHandler() { onDisable(); }
 
 void InteractableEventHandler::StartEffect() {
     stage::rotateTo(object(), rotationAngle, kTiltSeconds);
@@ -50,7 +44,7 @@ void InteractableEventHandler::EndEffect() {
 
 template <class B> void InteractableEventHandler::describe(B& b) {
     b.field("rotationAngle", &InteractableEventHandler::rotationAngle);
-    b.field("initialAngle", &InteractableEventHandler::initialAngle);
+    b.state("initialAngle", &InteractableEventHandler::initialAngle);
     b.field("grainPS", &InteractableEventHandler::grainPS);
     b.field("soundToPlay", &InteractableEventHandler::soundToPlay);
     b.op("StartEffect", &InteractableEventHandler::StartEffect);

@@ -38,13 +38,11 @@ public:
     void onStart() override;
     void onEnable() override;
     void onDisable() override;
-    ~InteractableEventHandler() override;
 
     template <class B> static void describe(B& b);
 
 private:
     float initialAngle = 0;
-    stage::Ref<Interactable> subscribedTo_;
-    stage::Event<>::Token downToken_ = 0;
-    stage::Event<>::Token endedToken_ = 0;
+    stage::Subscription touchDown_;
+    stage::Subscription touchEnded_;
 };

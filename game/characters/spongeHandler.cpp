@@ -8,16 +8,10 @@
 void spongeHandler::onEnable() {
     PlacingObjectData* area = object().getComponent<PlacingObjectData>();
     if (!area) return;
-    token_ = area->subscribeOnObjectPlaced([this](stage::Transform* point) { OnObjectPlaced(point); });
-    subscribedTo_ = area;
+    placed_ = area->subscribeOnObjectPlaced([this](stage::Transform* point) { OnObjectPlaced(point); });
 }
 
-void spongeHandler::onDisable() {
-    if (PlacingObjectData* area = subscribedTo_.get()) area->unsubscribeOnObjectPlaced(token_);
-    subscribedTo_.reset();
-}
-
-spongeHandler::~spongeHandler() { onDisable(); }
+void spongeHandler::onDisable() { placed_.reset(); }
 
 void spongeHandler::OnObjectPlaced(stage::Transform* parentX) {
     if (stage::Transform* placed = parentX ? parentX->child(0) : nullptr) runtime().log.write(placed->object().name);

@@ -14,11 +14,9 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    ~spongeHandler() override;
 
     template <class B> static void describe(B&) {}
 
 private:
-    stage::Ref<PlacingObjectData> subscribedTo_;
-    stage::Event<stage::Transform*>::Token token_ = 0;
+    stage::Subscription placed_;
 };

@@ -116,7 +116,8 @@ TEST(CharacterDrop, PointPlacementSoundsOnceAndRaisesThePlacedEventOnArrival) {
     ASSERT_TRUE(room.loadFixture(kRoomFile)) << room.error->text();
     PlacingObjectData& bench = room.area("Bench");
     std::vector<std::string> arrived;
-    bench.subscribeOnObjectPlaced([&](stage::Transform* point) { arrived.push_back(point->object().name); });
+    stage::Subscription listening =
+        bench.subscribeOnObjectPlaced([&](stage::Transform* point) { arrived.push_back(point->object().name); });
 
     room.release("Hero", {-4.2f, 0.1f, 0});
     room.seconds(0.2f);

@@ -138,10 +138,12 @@ TEST(FamilyRoom, TheLoungeFeedsTheFamily) {
         for (stage::Collider2D* mouth : mouths)
             EXPECT_TRUE(std::any_of(it.arrayOfAreasToCollideWith.begin(), it.arrayOfAreasToCollideWith.end(),
                                     [&](const auto& a) { return a.get() == mouth; }));
-        const bool container = std::string(food) == "Cup" || std::string(food) == "glass" || std::string(food) == "Cone ";
+        const std::string name = food;
+        const bool container = name == "Cup" || name == "glass" || name == "Cone ";
         EXPECT_EQ(room.obj(food).compareTag("liquid"), container);
+        // The cocoa and the ice cream come ready; the glass waits for the juice box.
         if (container) {
-            EXPECT_TRUE(room.obj(food).getComponent<IsGlassCheck>()->isCheckGlass);
+            EXPECT_EQ(room.obj(food).getComponent<IsGlassCheck>()->isCheckGlass, name != "glass");
         }
     }
 }
@@ -162,10 +164,13 @@ TEST(FamilyReplay, TheLoungeFamilyGoesWhereAChildPutsThem) {
     EXPECT_TRUE(room.get<CharacterManager>("Grandpa").isInCharacterBar) << "locked until the cassette player is won";
     EXPECT_TRUE(room.get<CharacterManager>("Baby").isInCharacterBar);
     EXPECT_FALSE(room.named("Banana")->activeSelf()) << "eaten";
-    for (const char* emptied : {"Cup", "glass", "Cone "}) {
+    // Emptied and back home: the cocoa and the cone on the counter, the glass the juice box
+    // filled on its mat.
+    for (auto [emptied, home] : {std::pair{"Cup", "Counter Top"}, {"Cone ", "Counter Top"}, {"glass", "Spot"}}) {
         EXPECT_FALSE(room.obj(emptied).getComponent<IsGlassCheck>()->isCheckGlass) << emptied;
-        EXPECT_EQ(room.obj(emptied).transform().parent()->object().name, "Counter Top") << emptied;
+        EXPECT_EQ(room.obj(emptied).transform().parent()->object().name, home) << emptied;
     }
+    EXPECT_NEAR(sprite(room.obj("glass").transform().find("Juice")->object()).size.y, 0, 1e-4f);
     EXPECT_GE(room.timesPlayed("sounds/munch.wav"), 1);
     EXPECT_GE(room.timesPlayed("sounds/bounce.wav"), 5);
 }

@@ -40,7 +40,16 @@ struct Lounge {
         room.frames(1);
     }
     bool unlocked() {
-        stage::SceneObject& player = room.obj("CassettePlayer");
+        // The room's own player, at the top of the hierarchy: the character it unlocks carries a
+        // key child of the same name.
+        stage::SceneObject* found = nullptr;
+        for (stage::SceneObject* o : room.all())
+            if (o->name == "CassettePlayer" && !o->transform().parent()) found = o;
+        if (!found) {
+            ADD_FAILURE() << "no CassettePlayer at the top of the lounge";
+            return false;
+        }
+        stage::SceneObject& player = *found;
         return game_test::sprite(player).color.a == 1 &&
                player.transform().child(0)->object().getComponent<stage::Collider2D>()->enabled();
     }
