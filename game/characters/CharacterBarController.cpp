@@ -16,7 +16,6 @@
 #include "game/core/ItemMover.h"
 #include "game/core/MainScript.h"
 #include "game/interactables/AttacherObjects.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/scenery/CameraController.h"
 
@@ -25,12 +24,6 @@ namespace {
 constexpr float kOccupiedDistance = 100.f;
 // A locked character has exactly this many direct children; the last one names its key.
 constexpr std::size_t kLockedChildren = 3;
-
-float clampTo(float v, float lo, float hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
 
 // Plays on the object's animator the state named after the first clip of its list.
 void playFirstClip(stage::SceneObject& o) {
@@ -215,7 +208,7 @@ void CharacterBarController::OnTouchMoved() {
     const float dx = worldPoint({currentTouchPosition.x, currentTouchPosition.y}).x -
                      worldPoint({TouchStartingPosition.x, TouchStartingPosition.y}).x;
     stage::Vec3 local = transform().localPosition();
-    local.x = clampTo(dx + PanelStartingPostion.x, minimum_CameraX, maximum_CameraX);
+    local.x = stage::clamp(dx + PanelStartingPostion.x, minimum_CameraX, maximum_CameraX);
     transform().setLocalPosition(local);
     SetArrows();
 }
@@ -265,7 +258,7 @@ void CharacterBarController::OnTouchEnded() {
 
 void CharacterBarController::takeBack(stage::SceneObject& item) {
     ItemMover::selectedItem.reset();
-    forEachInHierarchy<stage::SpriteRenderer>(item, stage::Include::ActiveOnly,
+    item.forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly,
                                               [](stage::SpriteRenderer& r) { r.sortingLayerName = "Character_Layer"; });
     CharacterManager* character = item.getComponent<CharacterManager>();
     if (character) character->ResetToCharacterBar();
@@ -349,7 +342,7 @@ void CharacterBarController::ClosePanel() {
     stop = true;
     for (int i = 0; i < static_cast<int>(arrayOfStandingPoints.size()); ++i)
         if (CharacterManager* character = characterAt(i)) character->isAllowToDrag = false;
-    forEachInHierarchy<AttacherObjects>(object(), stage::Include::ActiveOnly,
+    object().forEachComponentInChildren<AttacherObjects>(stage::Include::ActiveOnly,
                                         [](AttacherObjects& attached) { attached.ResetAttacherObject(); });
     ScaleDownCharacter();
     if (stage::SceneObject* toggle = characterPanelTransform.get())

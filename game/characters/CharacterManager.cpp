@@ -17,7 +17,6 @@
 #include "game/core/ItemMover.h"
 #include "game/interactables/AttacherObjects.h"
 #include "game/interactables/DropQueries.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/InteractableDescribe.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/interactables/SortOrderManager.h"
@@ -57,7 +56,7 @@ void CharacterManager::onStart() {
                                     kSide[slot] + " hand (no child under \"" + kArm[slot] + "\"); that hand is left out");
 
     arrayOfBodyParts.clear();
-    forEachInHierarchy<PlacingObjectData>(object(), stage::Include::ActiveOnly, [this](PlacingObjectData& area) {
+    object().forEachComponentInChildren<PlacingObjectData>(stage::Include::ActiveOnly, [this](PlacingObjectData& area) {
         if (area.enabled()) arrayOfBodyParts.emplace_back(&area);
     });
     GetActiveDressNumber();
@@ -209,7 +208,7 @@ void CharacterManager::ResetMyCharacter() {
         return;
     }
 
-    forEachInHierarchy<AttacherObjects>(object(), stage::Include::ActiveOnly,
+    object().forEachComponentInChildren<AttacherObjects>(stage::Include::ActiveOnly,
                                         [](AttacherObjects& attached) { attached.ResetAttacherObject(); });
     CharacterBarController* bar = CharacterBarController::instance.get();
     stage::Transform* point = bar ? bar->standingPoint(bar->FindTheNearestChild_WithoutParent(transform())) : nullptr;

@@ -11,7 +11,6 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/characters/CharacterManager.h"
 #include "game/interactables/DropQueries.h"
-#include "game/interactables/HierarchyWalk.h"
 #include "game/interactables/InteractableDescribe.h"
 #include "game/interactables/PlacingObjectData.h"
 
@@ -165,7 +164,7 @@ void ClothAttacherObjects::goHome() {
     transform().setParent(home ? &home->transform() : nullptr, true);
     transform().setLocalScale({1, 1, 1});
     transform().setSiblingIndex(childNum);
-    forEachInHierarchy<stage::SpriteRenderer>(object(), stage::Include::Inactive,
+    object().forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::Inactive,
                                               [](stage::SpriteRenderer& r) { r.sortingLayerName = kSceneLayer; });
 }
 
