@@ -177,18 +177,17 @@ void SimulatedAdsSdk::load(AdFormat format, std::string_view unitId) {
     u.state = UnitState::Loading;
     request(name, role(unitId));
     const std::string id(unitId);
-    after(config_.loadLatency, [this, format, id] {
-        Unit& u = unit(format, id);
-        if (u.state != UnitState::Loading) return;
-        const char* name = adFormatName(format);
+    after(config_.loadLatency, [this, format, id, name] {
+        Unit& loading = unit(format, id);
+        if (loading.state != UnitState::Loading) return;
         AdError e;
         if (loadFails(e)) {
-            u.state = UnitState::Idle;
+            loading.state = UnitState::Idle;
             record(std::string("event ") + name + " loadFailed " + codeText(e.code));
             eventsOf(format).loadFailed.raise(e);
             return;
         }
-        u.state = UnitState::Ready;
+        loading.state = UnitState::Ready;
         record(std::string("event ") + name + " loaded");
         eventsOf(format).loaded.raise(info(format, id));
     });

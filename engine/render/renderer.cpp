@@ -14,8 +14,8 @@ namespace stage {
 
 class Renderer::CallbackDrawer : public ScreenDrawer {
 public:
-    CallbackDrawer(std::uint64_t token, ScreenPass pass, int order, ScreenCallback fn)
-        : token(token), pass_(pass), order_(order), fn_(std::move(fn)) {}
+    CallbackDrawer(std::uint64_t id, ScreenPass pass, int order, ScreenCallback fn)
+        : token(id), pass_(pass), order_(order), fn_(std::move(fn)) {}
     ScreenPass screenPass() const override { return pass_; }
     int screenOrder() const override { return order_; }
     void drawScreen(RenderContext& ctx) override { fn_(ctx); }

@@ -43,8 +43,8 @@ struct SdkRig {
     std::vector<Subscription> listening;
 
     explicit SdkRig(AdsConfig c = testConfig()) : sdk(std::make_unique<SimulatedAdsSdk>(std::move(c), log)) {
-        listening.push_back(sdk->onInitialized.subscribe([this](const SdkConfiguration& c) {
-            seen.push_back(c.childDirected ? "initialized (child-directed)" : "initialized");
+        listening.push_back(sdk->onInitialized.subscribe([this](const SdkConfiguration& done) {
+            seen.push_back(done.childDirected ? "initialized (child-directed)" : "initialized");
         }));
         watch("interstitial", sdk->interstitialEvents);
         watch("rewarded", sdk->rewardedEvents);

@@ -136,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DelayedCallOwner, ::testing::Values(
     OwnerCase{"behaviour destroyed", [](Runtime& rt, TimeProbe& p) { rt.scenes().destroy(&p); }, false},
     OwnerCase{"behaviour disabled", [](Runtime&, TimeProbe& p) { p.setEnabled(false); }, true},
     OwnerCase{"object inactive", [](Runtime&, TimeProbe& p) { p.object().setActive(false); }, true}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (char& c : n) if (c == ' ') c = '_';
         return n;
     });

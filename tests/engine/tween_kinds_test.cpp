@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TweenKind, ::testing::Values(
              [](SceneObject& o) { return scale(o).y; }, 2, 3, [](SceneObject& o) { return world(o).x; }},
     KindCase{"y scale", [](SceneObject& o) { return scaleYTo(o, 0.5f, 1); },
              [](SceneObject& o) { return scale(o).y; }, 2, 0.5f, [](SceneObject& o) { return scale(o).x; }}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& test) {
+        std::string n = test.param.what;
         for (char& c : n) if (c == ' ') c = '_';
         return n;
     });

@@ -77,7 +77,7 @@ TEST_P(CameraRange, ViewNeverPassesTheBackgroundEdges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraRange, ::testing::ValuesIn(kRanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The range follows the screen: after every resize (16:9 to 4:3, to a tall phone and back)
 // a pan reaches both edges of the background and no further, and a view the new range no
@@ -267,7 +267,7 @@ TEST_P(CameraMissing, SaysSoOnceAndLeavesTheViewAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraMissing, ::testing::ValuesIn(kMissing),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CameraPan, InstanceReadsNoneOnceItsObjectIsGone) {
     Room room(kDt);

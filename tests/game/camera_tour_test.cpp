@@ -171,7 +171,7 @@ TEST_P(CameraTourButtons, SwitchedByTheirKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraTourButtons, ::testing::ValuesIn(kButtons),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CameraTour, WithoutMainCameraSaysSoAndStaysPut) {
     Room room(kDt);

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, DepthByWorld,
                                            WorldCase{"AboveTruncatesDown", 1.05f, 530},
                                            WorldCase{"BelowTruncatesTowardZero", -1.05f, 550},
                                            WorldCase{"HigherThanHalfTheScreen", 60, 60}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // An item whose scene value of isOnGround is true takes its world depth on its first frame.
 TEST(DepthByWorld, GroundedItemTakesItsDepthOnStart) {

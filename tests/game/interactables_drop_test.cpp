@@ -133,7 +133,7 @@ TEST_P(ItemDrop, EndsWhereAChildExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemDrop, ::testing::ValuesIn(kDrops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The placed event fires once, when the flight has ended, with the point the item took;
 // placements without a point raise nothing.

@@ -131,7 +131,7 @@ TEST_P(ItemPlacementSound, ComesFromTheRightPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemPlacementSound, ::testing::ValuesIn(kSounds),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ItemStopLoopSound, StopLoopSoundStopsAndClearsTheOwnSourceOnly) {
     Room room(kDt);

@@ -70,7 +70,7 @@ TEST_P(ItemReset, GoesBackToItsInitialPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemReset, ::testing::ValuesIn(kResets),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // With every point taken but ground below the last one, the new drop lets the item fall.
 TEST(ItemResetToPoint, FullAreaWithGroundBelowFallsFromTheLastPoint) {
@@ -183,7 +183,7 @@ TEST_P(ItemNearestPoint, ChoosesThePointTheItemShouldTake) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ItemNearestPoint, ::testing::ValuesIn(kPoints),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 

@@ -26,10 +26,10 @@ struct TouchRoom : Room {
         std::string err;
         r->sprite = rt.assets.load<stage::Sprite>("game/interactables/square.svg", err);
         bg->transform().setLocalScale({30, 10.8f, 1});
-        stage::SceneObject* dispatcher = rt.scenes().createObject("MainScript");
-        dispatcher->setActive(false);
-        dispatcher->addComponent<MainScript>()->bgTransform = bg;
-        dispatcher->setActive(true);
+        built("MainScript", [&](stage::SceneObject& o) {
+            dispatcher = o.addComponent<MainScript>();
+            dispatcher->bgTransform = bg;
+        });
         rt.scenes().createObject("ItemMover")->addComponent<ItemMover>();
         for (const char* name : {"Cup", "Balloon"}) obj(name).addComponent<SortOrderScript>();
         frames(1);

@@ -112,7 +112,7 @@ TEST_P(ThreadDrop, EndsWhereAChildExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThreadDrop, ::testing::ValuesIn(kDrops),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The spring-back restores the hanging place exactly: local position, parent, rotation and
 // scale; the lines drop from "Drag_Layer" to "Default_Layer" only when it has arrived.

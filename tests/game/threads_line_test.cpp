@@ -85,7 +85,7 @@ TEST_P(ThreadDragRect, ToyStaysInsideAtZeroAndTheLineFollowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThreadDragRect, ::testing::ValuesIn(kRect),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ThreadLine, StyledFromTheItemAndFollowsItsFlight) {
     ThreadRoom room;
