@@ -35,6 +35,26 @@ public:
         return addMember(name, member, false);
     }
 
+    // A field whose scene-file value must also pass `check`, which returns "" for a good
+    // value and otherwise why it is refused; the loader reports it with the file and the
+    // JSON path of the field, and the field keeps its value.
+    template <class C, class V>
+    TypeBuilder& checkedField(const char* name, V C::*member, std::string (*check)(const V&)) {
+        field(name, member);
+        auto plainLoad = std::move(d_.fields.back().load);
+        d_.fields.back().load = [member, check, plainLoad](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            V& target = static_cast<T&>(c).*member;
+            V before = target;
+            if (auto e = plainLoad(c, j, ctx); !e.empty()) return e;
+            if (auto e = check(target); !e.empty()) {
+                target = before;
+                return e;
+            }
+            return std::string();
+        };
+        return *this;
+    }
+
     // A field reached through a getter and a setter (for values with side effects).
     template <class V>
     TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, const V&)> set) {

@@ -41,6 +41,8 @@ const std::vector<Setting>& settings() {
         {"ads_fill", &Config::adsFill, 0, 1},
         {"network", &Config::network},
         {"store_web_host", &Config::storeWebHost, 0, 0, isHostName, "a host name"},
+        {"parental_gate", &Config::parentalGate},
+        {"remember_settings", &Config::rememberSettings},
     };
     return table;
 }

@@ -34,6 +34,8 @@ struct Config {
     double adsFill = 1.0;                    // "ads_fill": chance from 0 to 1 that a simulated load is filled
     bool network = true;                     // "network": whether the network starts reachable
     std::string storeWebHost = "store.example"; // "store_web_host": host name of the app store's web pages
+    bool parentalGate = true;                // "parental_gate": a grown-ups' check before a store link opens
+    bool rememberSettings = false;           // "remember_settings": keep music, sound and vibration across runs
 };
 
 // The settings file's name inside the data folder.

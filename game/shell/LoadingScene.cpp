@@ -1,0 +1,91 @@
+#include "game/shell/LoadingScene.h"
+
+#include <cmath>
+
+#include "engine/content/describe.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/ads/AdsNetwork.h"
+#include "game/core/GameManager.h"
+#include "game/shell/ScreenFader.h"
+
+void LoadingScene::LoadScene(stage::Runtime& rt, int sceneNumber) {
+    SceneNumber = sceneNumber;
+    rt.scenes().requestLoad(std::string(kSceneName));
+}
+
+void LoadingScene::goToNextScene() {
+    runtime().log.write(".....................Loading The Desired Scene.....................");
+    if (!isSceneNumber(SceneNumber)) return;
+    runtime().scenes().requestLoad(std::string(kScenes[static_cast<std::size_t>(SceneNumber)]));
+}
+
+void LoadingScene::onCreate() {
+    if (auto* ads = AdsNetwork::instance.get()) ads->ShowBanner();
+}
+
+void LoadingScene::onStart() {
+    for (auto& image : LoadingBar)
+        if (auto* i = image.get()) i->setFillAmount(0);
+    barFilled = false;
+    LoadingTime = 0.3f;
+    objective_text = GameManager::showAds || GameManager::showAdsOnHome ? " LOADING AD\nPLEASE WAIT..."
+                                                                        : " LOADING\nPLEASE WAIT...";
+    interstitialLoaded = false;
+    // Started after the message is chosen: its first wait ends before it reads it.
+    startSequence(*this, TypeText());
+}
+
+stage::Sequence LoadingScene::TypeText() {
+    co_await stage::waitSeconds(0.2f);
+    message = objective_text;
+    if (auto* label = textComp.get()) label->text.clear();
+    for (char c : message) {
+        if (auto* label = textComp.get()) label->text += c;
+        co_await stage::waitSeconds(letterPause);
+    }
+}
+
+void LoadingScene::onUpdate() {
+    const float frameTime = runtime().clock.deltaTime;
+    for (auto& ref : LoadingBar) {
+        stage::UiImage* image = ref.get();
+        if (!image) continue;
+        const float fill = image->fillAmount;
+        if (fill < 1) {
+            image->setFillAmount(fill + LoadingTime * frameTime);
+            if (image->fillAmount * 100 >= 50) {
+                if (GameManager::showAds) {
+                    runtime().log.write("Enter Show ADs ");
+                    GameManager::showAds = false;
+                    if (auto* ads = AdsNetwork::instance.get()) ads->ShowInterstitial();
+                } else if (GameManager::showAdsOnHome) {
+                    runtime().log.write("Enter Show ADs On Home");
+                    GameManager::showAdsOnHome = false;
+                    if (auto* ads = AdsNetwork::instance.get()) ads->ShowInterstitial();
+                }
+            }
+        } else if (!barFilled) {
+            barFilled = true;
+            if (auto* ads = AdsNetwork::instance.get()) ads->HideBanner();
+            if (auto* fader = ScreenFader::instance.get()) fader->FadingDirection = 1;
+            goToNextScene();
+        }
+        if (auto* label = percentageText.get())
+            label->text = std::to_string(static_cast<int>(std::lround(image->fillAmount * 100))) + "%";
+    }
+}
+
+template <class B> void LoadingScene::describe(B& b) {
+    b.field("letterPause", &LoadingScene::letterPause);
+    b.field("textComp", &LoadingScene::textComp);
+    b.field("LoadingBar", &LoadingScene::LoadingBar);
+    b.field("percentageText", &LoadingScene::percentageText);
+    b.field("objective_text", &LoadingScene::objective_text);
+    b.field("barFilled", &LoadingScene::barFilled);
+    b.op("goToNextScene", &LoadingScene::goToNextScene);
+}
+
+STAGE_REGISTER(LoadingScene)

@@ -1,0 +1,64 @@
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "engine/time/sequence.h"
+
+namespace stage {
+class Runtime;
+class Text;
+class UiImage;
+} // namespace stage
+
+// The loading screen (the scene "LoadingScene") and the one road between scenes. A scene
+// change asks LoadScene(n), which opens the loading screen; it shows the banner, types its
+// message, fills its bar in 1 / 0.3 ≈ 3.3 s of game time, asks for an interstitial when
+// the bar passes half and the ad flags ask for one, then hides the banner, fades out and
+// loads scene n. It never waits for the ad.
+class LoadingScene : public stage::Behaviour {
+public:
+    // The scenes by number. A number outside the table loads nothing.
+    static constexpr std::array<std::string_view, 6> kScenes = {
+        "0-Main Menu", "1-Front Side", "2-Left Side", "3-Back Side", "4-Lounge", "5-Bedroom"};
+    static constexpr std::string_view kSceneName = "LoadingScene";
+    static bool isSceneNumber(int n) { return n >= 0 && n < static_cast<int>(kScenes.size()); }
+
+    // Seconds between two typed characters.
+    float letterPause = 0.3f;
+    stage::Ref<stage::Text> textComp;
+    std::vector<stage::Ref<stage::UiImage>> LoadingBar;
+    stage::Ref<stage::Text> percentageText;
+    static inline bool showVideoAd = false;
+
+    // Remembers `sceneNumber` and opens the loading screen (at the end of the frame).
+    static void LoadScene(stage::Runtime& rt, int sceneNumber);
+    // The number the loading screen loads next (0 until a LoadScene call).
+    static int requestedScene() { return SceneNumber; }
+    // Loads the remembered scene; a number outside 0 to 5 loads nothing and the loading
+    // screen stays.
+    void goToNextScene();
+    // Types the message, one character every letterPause seconds, after 0.2 s.
+    stage::Sequence TypeText();
+
+    // The message being typed, and whether the bar is full and the scene was asked for.
+    const std::string& objective() const { return objective_text; }
+    bool isBarFilled() const { return barFilled; }
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+
+    template <class B> static void describe(B& b);
+
+private:
+    static inline int SceneNumber = 0;
+    std::string objective_text;
+    std::string message;
+    float LoadingTime = 0.3f;
+    bool barFilled = false;
+    bool interstitialLoaded = false;
+};
