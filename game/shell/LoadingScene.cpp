@@ -19,7 +19,20 @@ void LoadingScene::LoadScene(stage::Runtime& rt, int sceneNumber) {
 void LoadingScene::goToNextScene() {
     runtime().log.write(".....................Loading The Desired Scene.....................");
     if (!isSceneNumber(SceneNumber)) return;
-    runtime().scenes().requestLoad(std::string(kScenes[static_cast<std::size_t>(SceneNumber)]));
+    requested_ = std::string(kScenes[static_cast<std::size_t>(SceneNumber)]);
+    runtime().scenes().requestLoad(requested_);
+}
+
+void LoadingScene::fallBackIfLoadFailed() {
+    if (requested_.empty() || fellBack_ || runtime().scenes().loadPending()) return;
+    const auto& error = runtime().scenes().lastLoadError();
+    if (!error || requested_ == kScenes[0]) return;
+    // A scene that cannot be loaded (missing or broken file) must not leave the child on
+    // the loading screen for good: the main menu is always a way on.
+    fellBack_ = true;
+    runtime().log.write("LoadingScene: " + requested_ + " could not be loaded, going to the main menu instead");
+    requested_ = std::string(kScenes[0]);
+    runtime().scenes().requestLoad(requested_);
 }
 
 void LoadingScene::onCreate() {
@@ -49,6 +62,7 @@ stage::Sequence LoadingScene::TypeText() {
 }
 
 void LoadingScene::onUpdate() {
+    if (barFilled) fallBackIfLoadFailed();
     const float frameTime = runtime().clock.deltaTime;
     for (auto& ref : LoadingBar) {
         stage::UiImage* image = ref.get();

@@ -38,8 +38,10 @@ public:
     static void LoadScene(stage::Runtime& rt, int sceneNumber);
     // The number the loading screen loads next (0 until a LoadScene call).
     static int requestedScene() { return SceneNumber; }
+    // Back to the number of a fresh start (0), as a new run of the app begins.
+    static void forgetRequestedScene() { SceneNumber = 0; }
     // Loads the remembered scene; a number outside 0 to 5 loads nothing and the loading
-    // screen stays.
+    // screen stays. A scene of 1 to 5 that fails to load leads to the main menu instead.
     void goToNextScene();
     // Types the message, one character every letterPause seconds, after 0.2 s.
     stage::Sequence TypeText();
@@ -61,4 +63,7 @@ private:
     float LoadingTime = 0.3f;
     bool barFilled = false;
     bool interstitialLoaded = false;
+    void fallBackIfLoadFailed();
+    std::string requested_;
+    bool fellBack_ = false;
 };

@@ -1,0 +1,197 @@
+// The loading screen and the roads between scenes: the typed message, the bar, the paced
+// interstitial, the fader, the door taps and the left side's arrows, on the real scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/screen_overlay.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/shell/GoToNewSceneScript.h"
+#include "game/shell/Left_Side_NextBtns.h"
+#include "game/shell/ScreenFader.h"
+#include "tests/game/shell_app.h"
+
+using shell_test::App;
+
+namespace {
+
+struct MessageCase {
+    bool showAds, showAdsOnHome;
+    const char* message;
+    int requests;  // interstitials asked for at half
+};
+
+TEST(LoadingScreen, TypesTheMessageTheFlagsChooseAndAsksForOneInterstitialPerFlag) {
+    const MessageCase cases[] = {
+        {false, false, " LOADING\nPLEASE WAIT...", 0},
+        {true, false, " LOADING AD\nPLEASE WAIT...", 1},
+        {false, true, " LOADING AD\nPLEASE WAIT...", 1},
+        {true, true, " LOADING AD\nPLEASE WAIT...", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("showAds ") + (c.showAds ? "on" : "off") + ", showAdsOnHome " + (c.showAdsOnHome ? "on" : "off"));
+        App app;
+        ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+        GameManager::showAds = c.showAds;
+        GameManager::showAdsOnHome = c.showAdsOnHome;
+        auto* label = app.get<stage::Text>("Canvas/Card/Message");
+        ASSERT_NE(label, nullptr);
+        // 0.2 s, then a character every 0.3 s: four characters after 1.25 s.
+        app.seconds(1.26);
+        EXPECT_EQ(label->text, std::string(c.message).substr(0, 4));
+        app.seconds(1.0);  // past half of the bar
+        EXPECT_EQ(app.logCount("Enter Show ADs "), c.showAds ? 1 : 0);
+        EXPECT_EQ(app.logCount("Enter Show ADs On Home"), c.showAdsOnHome ? 1 : 0);
+        EXPECT_EQ(app.sdkCount("call showInterstitial") + app.sdkCount("call loadInterstitial") - 1, c.requests)
+            << "one load at start, then one show or load per request";
+        EXPECT_FALSE(GameManager::showAds);
+        EXPECT_FALSE(GameManager::showAdsOnHome);
+    }
+}
+
+TEST(LoadingScreen, FillsTwoImagesInStepAndAsksForTheSceneOnce) {
+    App app;
+    ASSERT_TRUE(app.open("two_bars.json")) << app.error;
+    auto* left = app.get<stage::UiImage>("Canvas/Left");
+    auto* right = app.get<stage::UiImage>("Canvas/Right");
+    auto* percent = app.get<stage::Text>("Canvas/Percent");
+    app.frames(1);
+    EXPECT_FLOAT_EQ(left->fillAmount, right->fillAmount) << "both start empty, whatever the scene set";
+    app.seconds(1.0);
+    EXPECT_NEAR(left->fillAmount, 0.3f, 0.01f);
+    EXPECT_FLOAT_EQ(left->fillAmount, right->fillAmount);
+    EXPECT_EQ(percent->text, std::to_string(std::lround(right->fillAmount * 100)) + "%");
+    const double full = app.until([&] { return app.logCount(".....................Loading The Desired Scene.....................") > 0; }, 5);
+    EXPECT_NEAR(full, 3.33 - 1.0, 0.1);
+    EXPECT_EQ(percent->text, "100%");
+    EXPECT_EQ(app.scene(), "0-Main Menu") << "nothing requested: the main menu";
+    EXPECT_EQ(app.logCount(".....................Loading The Desired Scene....................."), 1);
+}
+
+TEST(LoadingScreen, LeadsToTheRequestedSceneAfterTheBarOrStaysForANumberThatIsNoScene) {
+    {
+        App app;
+        ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+        app.frames(1);
+        LoadingScene::LoadScene(app.rt, 4);
+        app.frames(1);
+        ASSERT_EQ(app.scene(), "LoadingScene");
+        const double took = app.until([&] { return app.scene() == "4-Lounge"; }, 6);
+        EXPECT_NEAR(took, 1 / 0.3, 0.1);
+    }
+    {
+        App app;
+        ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+        LoadingScene::LoadScene(app.rt, 7);
+        app.seconds(2.5);  // the banner is up
+        ASSERT_TRUE(app.sdk().bannerVisible());
+        app.seconds(3.0);
+        EXPECT_EQ(app.scene(), "LoadingScene");
+        EXPECT_FALSE(app.sdk().bannerVisible());
+        ASSERT_NE(ScreenFader::instance.get(), nullptr);
+        EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
+        EXPECT_FLOAT_EQ(ScreenFader::instance->opacity(), 1.f) << "faded out and left there";
+    }
+}
+
+TEST(LoadingScreen, ASceneThatCannotBeLoadedLeadsToTheMainMenu) {
+    App app;
+    ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+    app.frames(1);
+    LoadingScene::LoadScene(app.rt, 3);  // no garden in this content yet, or a broken file
+    if (app.rt.assets.paths().resolve("scenes/3-Back Side.json").empty()) {
+        app.seconds(4);
+        EXPECT_EQ(app.scene(), "0-Main Menu");
+        EXPECT_TRUE(app.rt.log.contains("LoadingScene: 3-Back Side could not be loaded, going to the main menu instead"));
+    } else {
+        GTEST_SKIP() << "the content has the garden now; the fallback is covered by the missing scene only";
+    }
+}
+
+TEST(ScreenFader, StartsCoveredClearsInRealTimeAndCoversAgainWhenAsked) {
+    App app;
+    ASSERT_TRUE(app.open("two_bars.json")) << app.error;
+    ScreenFader* fader = ScreenFader::instance.get();
+    ASSERT_NE(fader, nullptr);
+    auto* cover = fader->object().getComponent<stage::ScreenOverlay>();
+    ASSERT_NE(cover, nullptr) << "the fader draws through the engine's full-screen overlay";
+    EXPECT_FLOAT_EQ(cover->opacity, 1.f);
+    app.rt.clock.timeScale = 0;  // a prompt stopped the game's time
+    app.seconds(0.5);
+    EXPECT_NEAR(fader->opacity(), 0.6f, 0.02f);
+    EXPECT_FLOAT_EQ(cover->opacity, fader->opacity());
+    app.seconds(1.0);
+    EXPECT_FLOAT_EQ(fader->opacity(), 0.f);
+    EXPECT_FLOAT_EQ(ScreenFader::FadeOut(), 0.8f);
+    app.seconds(0.5);
+    EXPECT_NEAR(fader->opacity(), 0.4f, 0.02f);
+}
+
+TEST(SceneNumbers, ADoorToANumberThatIsNoSceneIsRefusedWithTheFileAndPlace) {
+    App app;
+    const std::string text = R"({"objects": [{"name": "Door", "components": [
+        {"type": "BoxCollider2D"}, {"type": "GoToNewSceneScript", "sceneNumber": 6}]}]})";
+    EXPECT_FALSE(app.openText(text, "bad_door"));
+    EXPECT_NE(app.error.find("bad_door.json: /objects/0/components/1/sceneNumber: sceneNumber 6 is not a scene"), std::string::npos)
+        << app.error;
+    for (int n : {0, 5}) {
+        App ok;
+        const std::string good = R"({"objects": [{"name": "Door", "components": [{"type": "GoToNewSceneScript", "sceneNumber": )" +
+                                 std::to_string(n) + "}]}]}";
+        EXPECT_TRUE(ok.openText(good, "good_door")) << ok.error;
+    }
+}
+
+// The lounge's hall door, tapped as a child would: the click at once, the whoosh 0.01 s
+// later, the loading screen after the fade wait of 0.8 s of real time.
+TEST(SceneChange, ADoorTapClicksWhooshesFadesAndOpensTheLoadingScreen) {
+    App app;
+    ASSERT_TRUE(app.open("4-Lounge")) << app.error;
+    app.seconds(1.5);
+    const double tapAt = app.rt.clock.unscaledTime;
+    const stage::Vec2 door = app.hooks.worldToScreen({-10.75f, 0});
+    app.hooks.touchDown(door);
+    app.frames(1);
+    app.hooks.touchUp(door);
+    const double click = app.soundStart("sounds/click.wav");
+    ASSERT_GE(click, 0);
+    EXPECT_NEAR(click - tapAt, 0.02, 0.021);
+    app.frames(2);
+    const double whoosh = app.soundStart("sounds/scene_whoosh.wav");
+    ASSERT_GE(whoosh, 0);
+    EXPECT_NEAR(whoosh - click, 0.02, 0.021) << "0.01 s of game time: the next frame";
+    EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
+    const double loading = app.until([&] { return app.scene() == "LoadingScene"; }, 2);
+    EXPECT_NEAR(app.rt.clock.unscaledTime - whoosh, 0.8, 0.05) << loading;
+    EXPECT_EQ(LoadingScene::requestedScene(), 1);
+}
+
+// The left side's arrows: 0.8 s before the fade starts, the fade wait, then the loading
+// screen for the front (back) or the garden (next).
+TEST(SceneChange, TheLeftSideArrowsWaitThenLeadBackToTheFrontOrOnToTheGarden) {
+    struct Case { const char* op; int scene; };
+    for (const Case c : {Case{"backBtn", 1}, Case{"NextkBtn", 3}}) {
+        SCOPED_TRACE(c.op);
+        App app;
+        const std::string text = R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"name": "Lock", "components": [{"type": "EnableDisableItems"}]},
+            {"name": "Fader", "components": [{"type": "ScreenFader"}]},
+            {"name": "Arrows", "components": [{"type": "Left_Side_NextBtns"}]}]})";
+        ASSERT_TRUE(app.openText(text, "2-Left Side")) << app.error;
+        app.frames(1);
+        auto* arrows = app.get<Left_Side_NextBtns>("Arrows");
+        stage::callOperation(*arrows, c.op);
+        app.seconds(0.78);
+        EXPECT_EQ(ScreenFader::instance->FadingDirection, -1);
+        app.seconds(0.04);
+        EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
+        app.seconds(0.76);
+        EXPECT_EQ(app.scene(), "2-Left Side");
+        app.seconds(0.08);
+        EXPECT_EQ(app.scene(), "LoadingScene");
+        EXPECT_EQ(LoadingScene::requestedScene(), c.scene);
+    }
+}
+
+} // namespace
