@@ -5,6 +5,7 @@
 
 #include "engine/ads/ads_system.h"
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/device/install.h"
 #include "engine/device/store_link.h"
 #include "engine/runtime.h"
@@ -238,3 +239,4 @@ template <class B> void AdsNetwork::describe(B& b) {
 }
 
 STAGE_REGISTER(AdsNetwork)
+PLAYHOUSE_STATICS(AdsNetwork, AdsNetwork::instance, AdsNetwork::isBannerCreated)

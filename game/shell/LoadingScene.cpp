@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
@@ -103,3 +104,4 @@ template <class B> void LoadingScene::describe(B& b) {
 }
 
 STAGE_REGISTER(LoadingScene)
+PLAYHOUSE_STATICS(LoadingScene, LoadingScene::SceneNumber, LoadingScene::showVideoAd)

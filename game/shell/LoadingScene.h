@@ -33,13 +33,12 @@ public:
     std::vector<stage::Ref<stage::UiImage>> LoadingBar;
     stage::Ref<stage::Text> percentageText;
     static inline bool showVideoAd = false;
+    // Number of the scene the loading screen loads next; 0 (the main menu) until a
+    // LoadScene call. Set only through LoadScene.
+    static inline int SceneNumber = 0;
 
     // Remembers `sceneNumber` and opens the loading screen (at the end of the frame).
     static void LoadScene(stage::Runtime& rt, int sceneNumber);
-    // The number the loading screen loads next (0 until a LoadScene call).
-    static int requestedScene() { return SceneNumber; }
-    // Back to the number of a fresh start (0), as a new run of the app begins.
-    static void forgetRequestedScene() { SceneNumber = 0; }
     // Loads the remembered scene; a number outside 0 to 5 loads nothing and the loading
     // screen stays. A scene of 1 to 5 that fails to load leads to the main menu instead.
     void goToNextScene();
@@ -57,7 +56,6 @@ public:
     template <class B> static void describe(B& b);
 
 private:
-    static inline int SceneNumber = 0;
     std::string objective_text;
     std::string message;
     float LoadingTime = 0.3f;

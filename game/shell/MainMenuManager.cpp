@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/device/install.h"
 #include "engine/device/store_link.h"
 #include "engine/input/input.h"
@@ -135,3 +136,4 @@ template <class B> void MainMenuManager::describe(B& b) {
 }
 
 STAGE_REGISTER(MainMenuManager)
+PLAYHOUSE_STATICS(MainMenuManager, MainMenuManager::bgMusic)

@@ -1,6 +1,7 @@
 #include "game/shell/ParentalGate.h"
 
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/device/install.h"
 #include "engine/runtime.h"
 #include "engine/ui/button.h"
@@ -141,3 +142,4 @@ template <class B> void ParentalGate::describe(B& b) {
 }
 
 STAGE_REGISTER(ParentalGate)
+PLAYHOUSE_STATICS(ParentalGate, ParentalGate::instance)

@@ -1,6 +1,7 @@
 #include "game/shell/RateUsScript.h"
 
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/device/install.h"
 #include "engine/device/store_link.h"
 #include "engine/runtime.h"
@@ -17,8 +18,8 @@ void RateUsScript::onDestroy() {
 
 void RateUsScript::onStart() {
     if (!isCounterBased) return;
-    if (iterationCounter_ == 0) ShowRateUsPopUp();
-    else --iterationCounter_;
+    if (iterationCounter == 0) ShowRateUsPopUp();
+    else --iterationCounter;
 }
 
 void RateUsScript::ShowRateUsPopUp() {
@@ -62,13 +63,13 @@ void RateUsScript::rateUsButton() {
     // A grown-up who closes the check has not rated: ask again later, like rate-later.
     stage::Ref<RateUsScript> self(this);
     ParentalGate::Guard(*rt, rate, [self] {
-        if (self) iterationCounter_ = self->afterHowMuchIteration;
+        if (self) iterationCounter = self->afterHowMuchIteration;
     });
 }
 
 void RateUsScript::WillRateUsLaterButton() {
     runtime().clock.timeScale = 1;
-    iterationCounter_ = afterHowMuchIteration;
+    iterationCounter = afterHowMuchIteration;
     HideRateUs();
 }
 
@@ -78,9 +79,6 @@ template <class B> void RateUsScript::describe(B& b) {
     b.field("isCounterBased", &RateUsScript::isCounterBased);
     b.field("rateUsLink", &RateUsScript::rateUsLink);
     b.field("afterHowMuchIteration", &RateUsScript::afterHowMuchIteration);
-    b.template property<int>(
-        "iterationCounter", [](const RateUsScript&) { return iterationCounter_; },
-        [](RateUsScript&, const int& v) { iterationCounter_ = v; });
     b.op("ShowRateUsPopUp", &RateUsScript::ShowRateUsPopUp);
     b.op("HideRateUs", &RateUsScript::HideRateUs);
     b.op("rateUsButton", &RateUsScript::rateUsButton);
@@ -88,3 +86,4 @@ template <class B> void RateUsScript::describe(B& b) {
 }
 
 STAGE_REGISTER(RateUsScript)
+PLAYHOUSE_STATICS(RateUsScript, RateUsScript::instance, RateUsScript::iterationCounter)

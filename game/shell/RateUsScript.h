@@ -25,9 +25,8 @@ public:
     // Starts of counting scenes skipped after a rate-later answer.
     int afterHowMuchIteration = 4;
 
-    // Starts still to skip in this run (0 when the app starts).
-    static int iterationCounter() { return iterationCounter_; }
-    static void resetIterationCounter() { iterationCounter_ = 0; }
+    // Starts of counting scenes still to skip in this run (0 when the app starts).
+    static inline int iterationCounter = 0;
 
     void onCreate() override;
     void onStart() override;
@@ -43,7 +42,4 @@ public:
     void WillRateUsLaterButton();
 
     template <class B> static void describe(B& b);
-
-private:
-    static inline int iterationCounter_ = 0;
 };

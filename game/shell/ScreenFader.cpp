@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -54,3 +55,4 @@ template <class B> void ScreenFader::describe(B& b) {
 }
 
 STAGE_REGISTER(ScreenFader)
+PLAYHOUSE_STATICS(ScreenFader, ScreenFader::instance)

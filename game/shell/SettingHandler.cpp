@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/ui/image.h"
 #include "engine/runtime.h"
 #include "game/core/GameManager.h"
@@ -50,3 +51,4 @@ template <class B> void SettingHandler::describe(B& b) {
 }
 
 STAGE_REGISTER(SettingHandler)
+PLAYHOUSE_STATICS(SettingHandler, SettingHandler::isDrag)

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
+#include "game/core/GameStatics.h"
 #include "engine/device/install.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -277,3 +278,4 @@ template <class B> void SettingScript::describe(B& b) {
 }
 
 STAGE_REGISTER(SettingScript)
+PLAYHOUSE_STATICS(SettingScript, SettingScript::instance)

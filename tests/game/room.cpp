@@ -27,10 +27,11 @@ std::string readFile(const std::string& file) {
 
 } // namespace
 
-Room::Room(float frameSeconds, stage::Vec2 screenPixels) : dt(frameSeconds) {
+Room::Room(float frameSeconds, stage::Vec2 screenPixels) : Room(frameSeconds, screenPixels, stage::EngineOptions{}) {}
+
+Room::Room(float frameSeconds, stage::Vec2 screenPixels, stage::EngineOptions options) : dt(frameSeconds) {
     resetGameStatics();
-    stage::EngineOptions options;
-    options.extraContentRoots = {PLAYHOUSE_TEST_FIXTURES};
+    options.extraContentRoots.push_back(PLAYHOUSE_TEST_FIXTURES);
     options.screenSize = screenPixels;
     std::string drawingError;
     if (!stage::setUpEngine(rt, options, error, &drawingError)) {

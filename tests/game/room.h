@@ -22,6 +22,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_object.h"
+#include "engine/setup.h"
 #include "game/core/GameManager.h"
 #include "game/core/ItemMover.h"
 #include "game/core/MainScript.h"
@@ -52,6 +53,9 @@ public:
     // Frames of `dt` game seconds on a screen of `screen` pixels (1920 x 1080 with the
     // built-in orthographic size 5.4 is 100 pixels per world unit).
     explicit Room(float dt = 0.02f, stage::Vec2 screen = {1920, 1080});
+    // The same with more of the set-up's options (a data folder, settings, the network);
+    // the fixtures root and the screen size are added to them.
+    Room(float dt, stage::Vec2 screen, stage::EngineOptions options);
     Room(const Room&) = delete;
     Room& operator=(const Room&) = delete;
 

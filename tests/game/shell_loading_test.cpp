@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/content/registry.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -35,7 +36,7 @@ TEST(LoadingScreen, TypesTheMessageTheFlagsChooseAndAsksForOneInterstitialPerFla
         ASSERT_TRUE(app.open("LoadingScene")) << app.error;
         GameManager::showAds = c.showAds;
         GameManager::showAdsOnHome = c.showAdsOnHome;
-        auto* label = app.get<stage::Text>("Canvas/Card/Message");
+        auto* label = app.at<stage::Text>("Canvas/Card/Message");
         ASSERT_NE(label, nullptr);
         // 0.2 s, then a character every 0.3 s: four characters after 1.25 s.
         app.seconds(1.26);
@@ -53,9 +54,9 @@ TEST(LoadingScreen, TypesTheMessageTheFlagsChooseAndAsksForOneInterstitialPerFla
 TEST(LoadingScreen, FillsTwoImagesInStepAndAsksForTheSceneOnce) {
     App app;
     ASSERT_TRUE(app.open("two_bars.json")) << app.error;
-    auto* left = app.get<stage::UiImage>("Canvas/Left");
-    auto* right = app.get<stage::UiImage>("Canvas/Right");
-    auto* percent = app.get<stage::Text>("Canvas/Percent");
+    auto* left = app.at<stage::UiImage>("Canvas/Left");
+    auto* right = app.at<stage::UiImage>("Canvas/Right");
+    auto* percent = app.at<stage::Text>("Canvas/Percent");
     app.frames(1);
     EXPECT_FLOAT_EQ(left->fillAmount, right->fillAmount) << "both start empty, whatever the scene set";
     app.seconds(1.0);
@@ -150,7 +151,7 @@ TEST(SceneChange, ADoorTapClicksWhooshesFadesAndOpensTheLoadingScreen) {
     ASSERT_TRUE(app.open("4-Lounge")) << app.error;
     app.seconds(1.5);
     const double tapAt = app.rt.clock.unscaledTime;
-    const stage::Vec2 door = app.hooks.worldToScreen({-10.75f, 0});
+    const stage::Vec2 door = app.hooks.worldToScreen({-10.75f, -1.2f});
     app.hooks.touchDown(door);
     app.frames(1);
     app.hooks.touchUp(door);
@@ -164,7 +165,7 @@ TEST(SceneChange, ADoorTapClicksWhooshesFadesAndOpensTheLoadingScreen) {
     EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
     const double loading = app.until([&] { return app.scene() == "LoadingScene"; }, 2);
     EXPECT_NEAR(app.rt.clock.unscaledTime - whoosh, 0.8, 0.05) << loading;
-    EXPECT_EQ(LoadingScene::requestedScene(), 1);
+    EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
 
 // The left side's arrows: 0.8 s before the fade starts, the fade wait, then the loading
@@ -180,7 +181,7 @@ TEST(SceneChange, TheLeftSideArrowsWaitThenLeadBackToTheFrontOrOnToTheGarden) {
             {"name": "Arrows", "components": [{"type": "Left_Side_NextBtns"}]}]})";
         ASSERT_TRUE(app.openText(text, "2-Left Side")) << app.error;
         app.frames(1);
-        auto* arrows = app.get<Left_Side_NextBtns>("Arrows");
+        auto* arrows = app.at<Left_Side_NextBtns>("Arrows");
         stage::callOperation(*arrows, c.op);
         app.seconds(0.78);
         EXPECT_EQ(ScreenFader::instance->FadingDirection, -1);
@@ -190,7 +191,7 @@ TEST(SceneChange, TheLeftSideArrowsWaitThenLeadBackToTheFrontOrOnToTheGarden) {
         EXPECT_EQ(app.scene(), "2-Left Side");
         app.seconds(0.08);
         EXPECT_EQ(app.scene(), "LoadingScene");
-        EXPECT_EQ(LoadingScene::requestedScene(), c.scene);
+        EXPECT_EQ(LoadingScene::SceneNumber, c.scene);
     }
 }
 
