@@ -56,16 +56,20 @@ TEST(LoadingScreen, FillsTwoImagesInStepAndAsksForTheSceneOnce) {
     ASSERT_TRUE(app.open("two_bars.json")) << app.error;
     auto* left = app.at<stage::UiImage>("Canvas/Left");
     auto* right = app.at<stage::UiImage>("Canvas/Right");
-    auto* percent = app.at<stage::Text>("Canvas/Percent");
+    stage::Ref<stage::Text> percent = app.at<stage::Text>("Canvas/Percent");
     app.frames(1);
     EXPECT_FLOAT_EQ(left->fillAmount, right->fillAmount) << "both start empty, whatever the scene set";
     app.seconds(1.0);
     EXPECT_NEAR(left->fillAmount, 0.3f, 0.01f);
     EXPECT_FLOAT_EQ(left->fillAmount, right->fillAmount);
     EXPECT_EQ(percent->text, std::to_string(std::lround(right->fillAmount * 100)) + "%");
-    const double full = app.until([&] { return app.logCount(".....................Loading The Desired Scene.....................") > 0; }, 5);
+    std::string lastPercent;
+    const double full = app.until([&] {
+        if (percent) lastPercent = percent->text;
+        return app.logCount(".....................Loading The Desired Scene.....................") > 0;
+    }, 5);
     EXPECT_NEAR(full, 3.33 - 1.0, 0.1);
-    EXPECT_EQ(percent->text, "100%");
+    EXPECT_EQ(lastPercent, "100%");
     EXPECT_EQ(app.scene(), "0-Main Menu") << "nothing requested: the main menu";
     EXPECT_EQ(app.logCount(".....................Loading The Desired Scene....................."), 1);
 }
