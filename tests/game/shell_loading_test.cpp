@@ -148,27 +148,31 @@ TEST(SceneNumbers, ADoorToANumberThatIsNoSceneIsRefusedWithTheFileAndPlace) {
     }
 }
 
-// The lounge's hall door, tapped as a child would: the click at once, the whoosh 0.01 s
-// later, the loading screen after the fade wait of 0.8 s of real time.
+// The lounge's hall door, tapped as a child would: the first tap opens it onto the hall;
+// a tap on the hall clicks at once, whooshes 0.01 s later and opens the loading screen
+// after the fade wait of 0.8 s of real time.
 TEST(SceneChange, ADoorTapClicksWhooshesFadesAndOpensTheLoadingScreen) {
     App app;
     ASSERT_TRUE(app.open("4-Lounge")) << app.error;
     app.seconds(1.5);
+    app.tap({-10.75f, 0, 0});
+    app.seconds(0.6);
+    ASSERT_EQ(app.scene(), "4-Lounge");
     const double tapAt = app.rt.clock.unscaledTime;
-    const stage::Vec2 door = app.hooks.worldToScreen({-10.75f, -1.2f});
-    app.hooks.touchDown(door);
+    const stage::Vec2 hall = app.screen({-10.75f, -1.f, 0});
+    app.hooks.touchDown(hall);
     app.frames(1);
-    app.hooks.touchUp(door);
+    app.hooks.touchUp(hall);
     const double click = app.soundStart("sounds/click.wav");
-    ASSERT_GE(click, 0);
+    ASSERT_GE(click, 0) << "the tap on the hall starts the way out";
     EXPECT_NEAR(click - tapAt, 0.02, 0.021);
     app.frames(2);
     const double whoosh = app.soundStart("sounds/scene_whoosh.wav");
     ASSERT_GE(whoosh, 0);
     EXPECT_NEAR(whoosh - click, 0.02, 0.021) << "0.01 s of game time: the next frame";
     EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
-    const double loading = app.until([&] { return app.scene() == "LoadingScene"; }, 2);
-    EXPECT_NEAR(app.rt.clock.unscaledTime - whoosh, 0.8, 0.05) << loading;
+    app.until([&] { return app.scene() == "LoadingScene"; }, 2);
+    EXPECT_NEAR(app.rt.clock.unscaledTime - whoosh, 0.8, 0.05);
     EXPECT_EQ(LoadingScene::SceneNumber, 1);
 }
 
