@@ -82,7 +82,9 @@ Renderer::Renderer(Runtime& rt, std::unique_ptr<Backend> backend) : rt_(rt), bac
 }
 
 Renderer::~Renderer() {
-    // Textures belong to the SDL renderer: free them before the backend goes.
+    // Textures belong to the SDL renderer: free them before the backend goes. The screen
+    // callbacks own some (the UI's and the ads views' rasterised text).
+    callbacks_.clear();
     context_.reset();
     textures_.reset();
     backend_.reset();
