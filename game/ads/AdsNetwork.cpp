@@ -14,8 +14,6 @@
 
 float AdsNetwork::RetryDelay(int attempt) { return std::pow(2.0f, static_cast<float>(std::min(attempt, 6))); }
 
-AdsNetwork::~AdsNetwork() { unsubscribeAll(); }
-
 stage::AdsSdk* AdsNetwork::sdk() {
     auto* ads = runtime().system<stage::AdsSystem>();
     return ads ? &ads->sdk() : nullptr;
@@ -54,14 +52,9 @@ void AdsNetwork::onStart() {
 }
 
 void AdsNetwork::onDestroy() {
-    unsubscribeAll();
-    if (instance.get() == this) instance.reset();
-}
-
-void AdsNetwork::unsubscribeAll() {
-    for (auto& leave : unsubscribers_) leave();
-    unsubscribers_.clear();
+    subscriptions_.clear();
     subscribedSdk_ = nullptr;
+    if (instance.get() == this) instance.reset();
 }
 
 void AdsNetwork::InitializeAds() {
@@ -76,8 +69,7 @@ void AdsNetwork::InitializeAds() {
     // each extra one would create another banner and subscribe every ad event again.
     if (subscribedSdk_ != ads) {
         subscribedSdk_ = ads;
-        auto token = ads->onInitialized.subscribe([this](const stage::SdkConfiguration&) { OnSdkInitialized(); });
-        unsubscribers_.push_back([ads, token] { ads->onInitialized.unsubscribe(token); });
+        subscriptions_.push_back(ads->onInitialized.subscribe([this](const stage::SdkConfiguration&) { OnSdkInitialized(); }));
     }
     stage::SecretString key;
     if (auto* services = runtime().system<stage::DeviceServices>()) key = services->config.adsSdkKey;
@@ -113,16 +105,10 @@ void AdsNetwork::InitializeInterstitialAds() {
     stage::AdsSdk* ads = sdk();
     if (!ads) return;
     auto& events = ads->interstitialEvents;
-    auto loaded = events.loaded.subscribe([this](const stage::AdInfo&) { retryAttemptInter = 0; });
-    auto loadFailed = events.loadFailed.subscribe([this](const stage::AdError&) { RetryInterstitial(); });
-    auto hidden = events.hidden.subscribe([this](const stage::AdInfo&) { LoadInterstitial(); });
-    auto displayFailed = events.displayFailed.subscribe([this](const stage::AdError&) { RetryInterstitial(); });
-    unsubscribers_.push_back([&events, loaded, loadFailed, hidden, displayFailed] {
-        events.loaded.unsubscribe(loaded);
-        events.loadFailed.unsubscribe(loadFailed);
-        events.hidden.unsubscribe(hidden);
-        events.displayFailed.unsubscribe(displayFailed);
-    });
+    subscriptions_.push_back(events.loaded.subscribe([this](const stage::AdInfo&) { retryAttemptInter = 0; }));
+    subscriptions_.push_back(events.loadFailed.subscribe([this](const stage::AdError&) { RetryInterstitial(); }));
+    subscriptions_.push_back(events.hidden.subscribe([this](const stage::AdInfo&) { LoadInterstitial(); }));
+    subscriptions_.push_back(events.displayFailed.subscribe([this](const stage::AdError&) { RetryInterstitial(); }));
     LoadInterstitial();
 }
 
@@ -130,18 +116,12 @@ void AdsNetwork::InitializeRewardedAds() {
     stage::AdsSdk* ads = sdk();
     if (!ads) return;
     auto& events = ads->rewardedEvents;
-    auto loaded = events.loaded.subscribe([this](const stage::AdInfo&) { retryAttemptRew = 0; });
-    auto loadFailed = events.loadFailed.subscribe([this](const stage::AdError&) { RetryRewarded(); });
-    auto hidden = events.hidden.subscribe([this](const stage::AdInfo&) { LoadRewardedAd(); });
-    auto displayFailed = events.displayFailed.subscribe([this](const stage::AdError&) { RetryRewarded(); });
-    auto reward = events.rewardReceived.subscribe([this](const stage::AdReward&, const stage::AdInfo&) { OnRewardReceived(); });
-    unsubscribers_.push_back([&events, loaded, loadFailed, hidden, displayFailed, reward] {
-        events.loaded.unsubscribe(loaded);
-        events.loadFailed.unsubscribe(loadFailed);
-        events.hidden.unsubscribe(hidden);
-        events.displayFailed.unsubscribe(displayFailed);
-        events.rewardReceived.unsubscribe(reward);
-    });
+    subscriptions_.push_back(events.loaded.subscribe([this](const stage::AdInfo&) { retryAttemptRew = 0; }));
+    subscriptions_.push_back(events.loadFailed.subscribe([this](const stage::AdError&) { RetryRewarded(); }));
+    subscriptions_.push_back(events.hidden.subscribe([this](const stage::AdInfo&) { LoadRewardedAd(); }));
+    subscriptions_.push_back(events.displayFailed.subscribe([this](const stage::AdError&) { RetryRewarded(); }));
+    subscriptions_.push_back(events.rewardReceived.subscribe(
+        [this](const stage::AdReward&, const stage::AdInfo&) { OnRewardReceived(); }));
     LoadRewardedAd();
 }
 

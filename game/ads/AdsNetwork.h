@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,6 @@ public:
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;
-    ~AdsNetwork() override;
 
     // Starts the SDK when the internet is reachable, else tries again in 5 s of real time.
     // Nothing once initialised. The completion handler is subscribed once however often
@@ -96,13 +94,13 @@ private:
     void RetryInterstitial();
     void RetryRewarded();
     stage::Sequence LoadAfter(float seconds, bool rewarded);
-    void unsubscribeAll();
 
     bool isDuplicate_ = false;
     bool adsSetUp_ = false;
     stage::SequenceHandle interRetry_;
     stage::SequenceHandle rewRetry_;
+    // The SDK the completion handler is subscribed to (one subscription for the run), and
+    // every subscription to its events; they end with this manager.
     stage::AdsSdk* subscribedSdk_ = nullptr;
-    stage::Event<>::Token initToken_ = 0;
-    std::vector<std::function<void()>> unsubscribers_;
+    std::vector<stage::Subscription> subscriptions_;
 };
