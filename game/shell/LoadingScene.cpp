@@ -4,6 +4,8 @@
 
 #include "engine/content/describe.h"
 #include "game/core/GameStatics.h"
+#include "engine/content/scene_loader.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
@@ -50,6 +52,23 @@ void LoadingScene::onStart() {
     interstitialLoaded = false;
     // Started after the message is chosen: its first wait ends before it reads it.
     startSequence(*this, TypeText());
+    prepareNextScene();
+}
+
+void LoadingScene::prepareNextScene() {
+    auto* renderer = runtime().system<stage::Renderer>();
+    if (!renderer || !isSceneNumber(SceneNumber)) return;
+    // Built only to read what it draws: it never goes live and is gone at the end of this.
+    std::optional<stage::ContentError> error;
+    auto next = stage::SceneLoader(runtime()).load(kScenes[static_cast<std::size_t>(SceneNumber)], error);
+    if (next) warmups_ = stage::worldTextureNeeds(*next, renderer->screenSize());
+}
+
+void LoadingScene::warmNextScene() {
+    auto* renderer = runtime().system<stage::Renderer>();
+    if (!renderer) return;
+    for (std::size_t n = 0; n < kWarmupsPerFrame && warmed_ < warmups_.size(); ++n)
+        stage::warmTexture(renderer->textures(), warmups_[warmed_++]);
 }
 
 stage::Sequence LoadingScene::TypeText() {
@@ -64,6 +83,7 @@ stage::Sequence LoadingScene::TypeText() {
 
 void LoadingScene::onUpdate() {
     if (barFilled) fallBackIfLoadFailed();
+    else warmNextScene();
     const float frameTime = runtime().clock.deltaTime;
     for (auto& ref : LoadingBar) {
         stage::UiImage* image = ref.get();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/texture_warmup.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/time/sequence.h"
@@ -62,6 +63,13 @@ private:
     bool barFilled = false;
     bool interstitialLoaded = false;
     void fallBackIfLoadFailed();
+    // The next scene's world art, rasterised a few pictures a frame while the bar fills,
+    // so that its first frame only draws.
+    void prepareNextScene();
+    void warmNextScene();
+    static constexpr std::size_t kWarmupsPerFrame = 2;
+    std::vector<stage::TextureNeed> warmups_;
+    std::size_t warmed_ = 0;
     std::string requested_;
     bool fellBack_ = false;
 };
