@@ -78,6 +78,21 @@ TEST_F(Program, SameReplayGivesTheSameDumpByteForByte) {
     EXPECT_EQ((*counter)["components"][0]["fields"]["count"], 2);
 }
 
+// The way through the scenes: the same replay gives the same dump twice, takes a picture
+// of each scene, and ends on the loading screen on the way to the front of the house.
+TEST_F(Program, NavigationReplayIsRepeatableAndPicturesEachScene) {
+    std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/navigation.json";
+    for (const char* name : {"nav_a.json", "nav_b.json"})
+        ASSERT_EQ(runProgram({"--headless", "--scene", "4-Lounge", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt"), 0)
+            << slurp(dir / "err.txt");
+    std::string a = slurp(dir / "nav_a.json"), b = slurp(dir / "nav_b.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(nlohmann::json::parse(a)["scene"], "LoadingScene");
+    for (const char* shot : {"nav_lounge.png", "nav_lounge_settings.png", "nav_loading_home.png", "nav_menu.png", "nav_loading_front.png"})
+        EXPECT_TRUE(fs::exists(shot)) << shot;
+}
+
 TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {
     fs::path scene = dir / "broken.json";
     std::ofstream(scene) << R"({"objects": [{"name": "A", "components": [{"type": "SampleCounter", "spinSpeed": "fast"}]}]})";
