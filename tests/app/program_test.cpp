@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -21,7 +22,9 @@ namespace {
 
 // Runs the real program with arguments (no shell), capturing stderr into a file.
 // Starts the real program with arguments (no shell), stderr into a file; 0 when it failed.
-pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile) {
+// `extraEnv` entries ("NAME=value") replace the inherited variables of the same name.
+pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile,
+                   const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> argv;
     std::string bin = PLAYHOUSE_BINARY;
     argv.push_back(bin.data());
@@ -32,7 +35,18 @@ pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), environ);
+    std::vector<std::string> envCopy = extraEnv;
+    std::vector<char*> env;
+    auto replaced = [&](const char* inherited) {
+        for (const auto& e : extraEnv)
+            if (std::string_view(inherited).starts_with(e.substr(0, e.find('=') + 1))) return true;
+        return false;
+    };
+    for (char** e = environ; *e; ++e)
+        if (!replaced(*e)) env.push_back(*e);
+    for (auto& e : envCopy) env.push_back(e.data());
+    env.push_back(nullptr);
+    int rc = posix_spawn(&pid, bin.c_str(), &fa, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : 0;
 }
@@ -133,8 +147,12 @@ TEST_F(Program, StoreSurvivesRunsInTheDataFolder) {
 // a scripted run understands are refused instead of ignored. (The test environment's video
 // driver is the offscreen one, so the "window" needs no display; SIGTERM closes it as a quit.)
 TEST_F(Program, WindowWritesItsDumpWhenClosedAndRefusesScriptedOptions) {
+    // A window run loads the system's graphics driver at run time; under the leak checker its
+    // allocations, made and freed by a library no longer loaded at exit, would be reported as
+    // ours. The check stays on for every other program run.
     pid_t pid = startProgram({"--scene", "Sample", "--mute", "--data-dir", (dir / "data").string(), "--dump",
-                              (dir / "w.json").string()}, dir / "err.txt");
+                              (dir / "w.json").string()}, dir / "err.txt",
+                             {"ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
     ASSERT_NE(pid, 0);
     ::usleep(1500 * 1000);
     ::kill(pid, SIGTERM);
