@@ -86,23 +86,23 @@ TEST(BedroomThings, NightLampGlowsAndSingsInsteadOfTheMusic) {
     EXPECT_FLOAT_EQ(music->volume, 0.8f);
 }
 
-// A teddy put on the car's seat rides along: a tap drives the car 3 units out and back with
+// A teddy put on the car's seat rides along: a tap drives the car 3.5 units out and back with
 // its motor and puffs; meanwhile the car takes no tap and the rider cannot be taken off;
 // at the end both are back where they were, and the car and the rider answer again.
 TEST(BedroomThings, ToyCarTakesItsRiderForARide) {
     Things t;
     Room& r = t.room;
-    r.release("Rider", {-0.25f, -1.9f, 0});  // over the seat
+    r.release("Rider", {-0.3f, -1.7f, 0});  // over the seat
     r.seconds(0.5f);
     ASSERT_EQ(parentName(*r.named("Rider")), "Seat");
     const float seatedX = r.named("Rider")->transform().position().x;
 
     auto* car = r.named("Toy Car");
-    r.tap({0.7f, -2.4f, 0});
+    r.tap({0.9f, -2.3f, 0});
     EXPECT_EQ(car->getComponent<stage::Animator>()->currentState(), "ToyCarRide");
     EXPECT_TRUE(r.played("sounds/motor.wav", "Toy Car"));
     r.seconds(1.4f);
-    EXPECT_NEAR(r.named("Rider")->transform().position().x, seatedX + 3, 0.2f) << "the rider rides along";
+    EXPECT_NEAR(r.named("Rider")->transform().position().x, seatedX + 3.5f, 0.2f) << "the rider rides along";
     EXPECT_FALSE(car->getComponent<stage::Collider2D>()->enabled());
     EXPECT_FALSE(t.draggable("Rider"));
     EXPECT_TRUE(r.named("Puffs")->getComponent<stage::ParticleSystem>()->isEmitting());
