@@ -207,5 +207,7 @@ void BM_RoomFrameSwitches(benchmark::State& state, const char* room, bool on) {
 }
 BENCHMARK_CAPTURE(BM_RoomFrameSwitches, lounge_all_off, "4-Lounge", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RoomFrameSwitches, lounge_all_on, "4-Lounge", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrameSwitches, bedroom_all_off, "5-Bedroom", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RoomFrameSwitches, bedroom_all_on, "5-Bedroom", true)->Unit(benchmark::kMillisecond);
 
 } // namespace
