@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
 #include "game/core/GameStatics.h"
 #include "engine/content/scene_loader.h"
@@ -50,6 +51,7 @@ void LoadingScene::onStart() {
     objective_text = GameManager::showAds || GameManager::showAdsOnHome ? " LOADING AD\nPLEASE WAIT..."
                                                                         : " LOADING\nPLEASE WAIT...";
     interstitialLoaded = false;
+    if (auto* tick = typingSound_.get()) typingVolume_ = tick->volume;
     // Started after the message is chosen: its first wait ends before it reads it.
     startSequence(*this, TypeText());
     prepareNextScene();
@@ -75,10 +77,22 @@ stage::Sequence LoadingScene::TypeText() {
     co_await stage::waitSeconds(0.2f);
     message = objective_text;
     if (auto* label = textComp.get()) label->text.clear();
+    startTypingTick();
     for (char c : message) {
         if (auto* label = textComp.get()) label->text += c;
         co_await stage::waitSeconds(letterPause);
     }
+    if (auto* tick = typingSound_.get()) tick->Stop();
+}
+
+void LoadingScene::startTypingTick() {
+    auto* tick = typingSound_.get();
+    // The loading screen has no settings of its own: the tick follows the sound setting the
+    // house views leave in the record, off when sound is switched off or turned down to 0.
+    const float level = GameManager::soundState ? GameManager::soundValue : 0.f;
+    if (!tick || level <= 0) return;
+    tick->volume = typingVolume_ * level;
+    tick->Play();
 }
 
 void LoadingScene::onUpdate() {
@@ -118,6 +132,7 @@ template <class B> void LoadingScene::describe(B& b) {
     b.field("textComp", &LoadingScene::textComp);
     b.field("LoadingBar", &LoadingScene::LoadingBar);
     b.field("percentageText", &LoadingScene::percentageText);
+    b.field("typingSound_", &LoadingScene::typingSound_);
     b.field("objective_text", &LoadingScene::objective_text);
     b.field("barFilled", &LoadingScene::barFilled);
     b.op("goToNextScene", &LoadingScene::goToNextScene);

@@ -10,6 +10,7 @@
 #include "engine/time/sequence.h"
 
 namespace stage {
+class AudioSource;
 class Runtime;
 class Text;
 class UiImage;
@@ -33,6 +34,10 @@ public:
     stage::Ref<stage::Text> textComp;
     std::vector<stage::Ref<stage::UiImage>> LoadingBar;
     stage::Ref<stage::Text> percentageText;
+    // The typing tick (a looping source that does not play on awake): it plays while the
+    // message is typed, at its own volume times the player's effect volume, and not at all
+    // with sound off.
+    stage::Ref<stage::AudioSource> typingSound_;
     static inline bool showVideoAd = false;
     // Number of the scene the loading screen loads next; 0 (the main menu) until a
     // LoadScene call. Set only through LoadScene.
@@ -43,7 +48,8 @@ public:
     // Loads the remembered scene; a number outside 0 to 5 loads nothing and the loading
     // screen stays. A scene of 1 to 5 that fails to load leads to the main menu instead.
     void goToNextScene();
-    // Types the message, one character every letterPause seconds, after 0.2 s.
+    // Types the message, one character every letterPause seconds, after 0.2 s, with the
+    // typing tick.
     stage::Sequence TypeText();
 
     // The message being typed, and whether the bar is full and the scene was asked for.
@@ -62,6 +68,8 @@ private:
     float LoadingTime = 0.3f;
     bool barFilled = false;
     bool interstitialLoaded = false;
+    void startTypingTick();
+    float typingVolume_ = 1;
     void fallBackIfLoadFailed();
     // The next scene's world art, rasterised a few pictures a frame while the bar fills,
     // so that its first frame only draws.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/content/registry.h"
 #include "engine/render/screen_overlay.h"
 #include "engine/ui/image.h"
@@ -48,6 +49,42 @@ TEST(LoadingScreen, TypesTheMessageTheFlagsChooseAndAsksForOneInterstitialPerFla
             << "one load at start, then one show or load per request";
         EXPECT_FALSE(GameManager::showAds);
         EXPECT_FALSE(GameManager::showAdsOnHome);
+    }
+}
+
+// The typing tick follows the player's sound setting: silent with sound off (or its slider at
+// 0), at the scene's volume times the slider's value otherwise; it ticks while the message is
+// typed, from the first character on.
+TEST(LoadingScreen, TheTypingTickFollowsTheSoundSetting) {
+    struct Case {
+        bool soundState;
+        float soundValue;
+        float volume;  // of the tick; < 0: never started
+    };
+    const Case cases[] = {{true, 1.f, 0.6f}, {true, 0.5f, 0.3f}, {false, 1.f, -1}, {true, 0.f, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("sound ") + (c.soundState ? "on" : "off") + " at " + std::to_string(c.soundValue));
+        App app;
+        GameManager::soundState = c.soundState;
+        GameManager::soundValue = c.soundValue;
+        ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+        app.seconds(0.1);
+        EXPECT_LT(app.soundStart("sounds/typing.wav"), 0) << "nothing is typed in the first 0.2 s";
+        app.seconds(1.0);
+        const stage::SoundRecord* tick = nullptr;
+        for (const auto& s : app.sounds())
+            if (s.clip == "sounds/typing.wav") tick = &s;
+        if (c.volume < 0) {
+            EXPECT_EQ(tick, nullptr) << "the tick started at volume " << tick->volume;
+        } else {
+            ASSERT_NE(tick, nullptr);
+            EXPECT_EQ(tick->source, "Canvas/Card/Message");
+            EXPECT_NEAR(tick->volume, c.volume, 1e-4);
+            EXPECT_NEAR(tick->time, 0.2, 0.021);
+            auto* source = app.at<stage::AudioSource>("Canvas/Card/Message");
+            ASSERT_NE(source, nullptr);
+            EXPECT_TRUE(source->isPlaying());
+        }
     }
 }
 
