@@ -45,6 +45,15 @@ inline float distance(Vec2 a, Vec2 b) { return (a - b).length(); }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+// `from` moved in a straight line toward `to` by at most `maxStep` world units; exactly `to`
+// once it is within reach (also for a step of 0 when from is to). A negative step moves nothing.
+inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    const Vec3 d = to - from;
+    const float length = d.length();
+    if (length <= maxStep || length == 0) return to;
+    if (maxStep <= 0) return from;
+    return from + d * (maxStep / length);
+}
 
 // Colour with components in [0, 1].
 struct Color {
