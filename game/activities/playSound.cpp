@@ -7,6 +7,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameStatics.h"
 #include "game/core/SoundManager.h"
 
 void playSound::onStart() { doOnce = false; }
@@ -53,3 +54,4 @@ template <class B> void playSound::describe(B& b) {
 }
 
 STAGE_REGISTER(playSound)
+PLAYHOUSE_STATICS(playSound, playSound::loopOwner_)

@@ -32,11 +32,12 @@ public:
 
     template <class B> static void describe(B& b);
 
+    // The cleaning object whose loop plays now, if any.
+    static inline stage::Ref<playSound> loopOwner_;
+
 private:
     // Starts `clip` on the loop channel and sets the shared flag, unless the flag is set.
     bool startLoop(const std::shared_ptr<stage::AudioClip>& clip);
 
     bool doOnce = false;
-    // The cleaning object whose loop plays now, if any.
-    static inline stage::Ref<playSound> loopOwner_;
 };

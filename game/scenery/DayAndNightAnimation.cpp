@@ -8,6 +8,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/color_tweens.h"
+#include "game/core/GameStatics.h"
 
 void DayAndNightAnimation::onStart() {
     // The static outlives scenes: one left at night must not make this scene's day read as night.
@@ -75,3 +76,4 @@ template <class B> void DayAndNightAnimation::describe(B& b) {
 }
 
 STAGE_REGISTER(DayAndNightAnimation)
+PLAYHOUSE_STATICS(DayAndNightAnimation, DayAndNightAnimation::isDayTime)
