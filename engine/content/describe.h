@@ -67,6 +67,13 @@ public:
         return addProperty<V>(name, std::move(get), std::move(set), false);
     }
 
+    // A check of a loaded component (see TypeDesc::loadChecks): returns the fault, or nothing
+    // when the component is fine.
+    TypeBuilder& loadCheck(std::function<std::optional<LoadFault>(const T&)> check) {
+        d_.loadChecks.push_back([check = std::move(check)](const Component& c) { return check(static_cast<const T&>(c)); });
+        return *this;
+    }
+
     template <class C>
     TypeBuilder& op(const char* name, void (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);

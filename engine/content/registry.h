@@ -59,6 +59,13 @@ struct OperationDesc {
     bool takesArgument = false;
 };
 
+// What a type's load check found wrong with a component: the field at fault ("" for the
+// component as a whole) and why.
+struct LoadFault {
+    std::string field;
+    std::string message;
+};
+
 // Everything the engine knows about a component type. Scene loading, cloning, state dumps
 // and calls by operation name all read this one table.
 struct TypeDesc {
@@ -67,6 +74,10 @@ struct TypeDesc {
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
+    // Checks of a component of a scene or prefab file once every field and reference of the
+    // file is set (what no single value shows: a list too short for the entries the type
+    // reads). A fault refuses the file.
+    std::vector<std::function<std::optional<LoadFault>(const Component&)>> loadChecks;
 
     const FieldDesc* field(std::string_view n) const;
     const OperationDesc* operation(std::string_view n) const;

@@ -1,5 +1,6 @@
 #include "engine/content/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,14 @@ struct Build {
     std::vector<std::pair<const Component*, const FieldDesc*>> deferredTargets;
     bool overriding = false;  // applying a prefab instance's overrides
     int depth = 0;            // objects being built, one inside the other (prefab roots count)
+    // Every component built, where it stands in the file and the fields its node sets, for
+    // the types' load checks once everything is set.
+    struct Built {
+        Component* component;
+        std::string path;
+        std::vector<std::string> keys;
+    };
+    std::vector<Built> built;
 
     bool fail(const std::string& path, std::string message) {
         std::string p = path;
@@ -180,6 +189,11 @@ bool Build::buildComponent(SceneObject& o, const json& node, const std::string& 
     auto c = d->create();
     Component* raw = c.get();
     o.attachComponent(std::move(c));
+    if (!d->loadChecks.empty()) {
+        Built entry{raw, path, {}};
+        for (auto it = node.begin(); it != node.end(); ++it) entry.keys.push_back(it.key());
+        built.push_back(std::move(entry));
+    }
     if (node.contains("id")) {
         if (!node["id"].is_string()) return fail(path + "/id", "expected a string id");
         if (!registerId(idPrefix + node["id"].get<std::string>(), path, nullptr, raw)) return false;
@@ -317,6 +331,22 @@ bool resolveReferences(Build& b) {
     return true;
 }
 
+// The types' checks of each component built, once every field and reference is set. A fault
+// names the field's place in the file when the component's node sets it, else the component.
+bool runLoadChecks(Build& b) {
+    for (const Build::Built& entry : b.built) {
+        const TypeDesc& d = *entry.component->typeDesc();
+        for (const auto& check : d.loadChecks) {
+            std::optional<LoadFault> fault = check(*entry.component);
+            if (!fault) continue;
+            const bool inNode = std::find(entry.keys.begin(), entry.keys.end(), fault->field) != entry.keys.end();
+            if (inNode) return b.fail(entry.path + "/" + escapePointer(fault->field), fault->message);
+            return b.fail(entry.path, (fault->field.empty() ? "" : "'" + fault->field + "' of " + d.name + ": ") + fault->message);
+        }
+    }
+    return true;
+}
+
 void wireContext(Build& b) {
     b.ctx.file = b.file;
     b.ctx.runtime = &b.rt;
@@ -357,7 +387,7 @@ std::unique_ptr<Scene> SceneLoader::build(const json& j, const std::string& file
         const json& objs = j["objects"];
         for (std::size_t i = 0; ok && i < objs.size(); ++i)
             ok = b.buildObject(objs[i], nullptr, "/objects/" + std::to_string(i), "");
-        if (ok) ok = resolveReferences(b);
+        if (ok) ok = resolveReferences(b) && runLoadChecks(b);
     }
     if (!ok) {
         error = b.error;
@@ -396,7 +426,7 @@ SceneObject* SceneLoader::instantiatePrefab(std::string_view prefabPath, Transfo
     wireContext(b);
     json node = {{"prefab", std::string(prefabPath)}};
     SceneObject* o = nullptr;
-    if (!b.buildObject(node, nullptr, "", "", &o) || !resolveReferences(b)) {
+    if (!b.buildObject(node, nullptr, "", "", &o) || !resolveReferences(b) || !runLoadChecks(b)) {
         error = b.error;
         return nullptr;
     }
