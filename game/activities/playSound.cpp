@@ -50,7 +50,7 @@ template <class B> void playSound::describe(B& b) {
     b.field("brushing", &playSound::brushing);
     b.field("sponging", &playSound::sponging);
     b.field("foamPS", &playSound::foamPS);
-    b.field("doOnce", &playSound::doOnce);
+    b.state("doOnce", &playSound::doOnce);
 }
 
 STAGE_REGISTER(playSound)

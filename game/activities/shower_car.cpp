@@ -96,6 +96,12 @@ template <class B> void shower_car::describe(B& b) {
     b.field("next_btn", &shower_car::next_btn);
     b.field("car_Sound", &shower_car::car_Sound);
     b.field("shower_sound", &shower_car::shower_sound);
+    b.state("drivingIn_", &shower_car::drivingIn_);
+    b.loadCheck([](const shower_car& wash) -> std::optional<stage::LoadFault> {
+        if (wash.cars.size() >= kCarsRead) return std::nullopt;
+        return stage::LoadFault{"cars", "the wash reads entries 0 to 3, so it needs at least " + std::to_string(kCarsRead) +
+                                            " cars, got " + std::to_string(wash.cars.size())};
+    });
 }
 
 STAGE_REGISTER(shower_car)

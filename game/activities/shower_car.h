@@ -48,8 +48,8 @@ public:
     static constexpr stage::Vec3 kShowerPlace{5.16f, -3.39f, 0};
     static constexpr stage::Vec3 kDriveOffPlace{-23.63f, -3.31f, 0};
     static constexpr stage::Vec3 kWashPlace{-1.27f, -3.22f, 0};
-    // Entries of `cars` a scene must list.
-    static constexpr int kCarsRead = 4;
+    // Entries of `cars` a scene must list; a scene with fewer is refused at load.
+    static constexpr std::size_t kCarsRead = 4;
 
     // Starts the spray and the water sound.
     void onCollisionBegin(const stage::Contact& contact) override;

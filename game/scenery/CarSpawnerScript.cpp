@@ -39,7 +39,7 @@ stage::Sequence CarSpawnerScript::SpawnOneCar() {
 }
 
 template <class B> void CarSpawnerScript::describe(B& b) {
-    b.field("car", &CarSpawnerScript::car);
+    b.state("car", &CarSpawnerScript::car);
     b.field("carsToInstantiate", &CarSpawnerScript::carsToInstantiate);
     b.field("maxDelay", &CarSpawnerScript::maxDelay);
     b.field("minDelay", &CarSpawnerScript::minDelay);
@@ -48,7 +48,7 @@ template <class B> void CarSpawnerScript::describe(B& b) {
     b.field("box", &CarSpawnerScript::box);
     b.field("speed", &CarSpawnerScript::speed);
     b.field("tyreSpeed", &CarSpawnerScript::tyreSpeed);
-    b.field("instantiateCar", &CarSpawnerScript::instantiateCar);
+    b.state("instantiateCar", &CarSpawnerScript::instantiateCar);
 }
 
 STAGE_REGISTER(CarSpawnerScript)

@@ -26,7 +26,7 @@ stage::Sequence CloudAnimation::AddNextCloud() {
 }
 
 template <class B> void CloudAnimation::describe(B& b) {
-    b.field("clouds", &CloudAnimation::clouds);
+    b.state("clouds", &CloudAnimation::clouds);
     b.field("cloudsToInstantiate", &CloudAnimation::cloudsToInstantiate);
     b.field("maxDelay", &CloudAnimation::maxDelay);
     b.field("minDelay", &CloudAnimation::minDelay);
@@ -34,7 +34,7 @@ template <class B> void CloudAnimation::describe(B& b) {
     b.field("minY", &CloudAnimation::minY);
     b.field("box", &CloudAnimation::box);
     b.field("speed", &CloudAnimation::speed);
-    b.field("instantiateCloud", &CloudAnimation::instantiateCloud);
+    b.state("instantiateCloud", &CloudAnimation::instantiateCloud);
 }
 
 STAGE_REGISTER(CloudAnimation)

@@ -1,6 +1,7 @@
 #include "game/scenery/DayAndNightAnimation.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/content/describe.h"
 #include "engine/render/particle_system.h"
@@ -68,9 +69,15 @@ template <class B> void DayAndNightAnimation::describe(B& b) {
     b.field("starPS", &DayAndNightAnimation::starPS);
     b.field("delayTime", &DayAndNightAnimation::delayTime);
     b.field("fadeSpeed", &DayAndNightAnimation::fadeSpeed);
-    b.template property<bool>(
+    b.template stateProperty<bool>(
         "isDayTime", [](const DayAndNightAnimation&) { return DayAndNightAnimation::isDayTime; },
         [](DayAndNightAnimation&, const bool& v) { DayAndNightAnimation::isDayTime = v; });
+    b.loadCheck([](const DayAndNightAnimation& cycle) -> std::optional<stage::LoadFault> {
+        if (cycle.dayBg.size() >= kDayBackgroundsRead) return std::nullopt;
+        return stage::LoadFault{"dayBg", "day and night fades entries 0 and 1, so it needs at least " +
+                                             std::to_string(kDayBackgroundsRead) + " day backgrounds, got " +
+                                             std::to_string(cycle.dayBg.size())};
+    });
     b.op("EnableNightTime", &DayAndNightAnimation::EnableNightTime);
     b.op("EnableDayTime", &DayAndNightAnimation::EnableDayTime);
 }

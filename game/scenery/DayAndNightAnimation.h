@@ -32,8 +32,8 @@ public:
     // The phase now, for other readers: true by day. A scene starts by day.
     static inline bool isDayTime = true;
 
-    // Entries of dayBg a scene must list.
-    static constexpr int kDayBackgroundsRead = 2;
+    // Entries of dayBg a scene must list; a scene with fewer is refused at load.
+    static constexpr std::size_t kDayBackgroundsRead = 2;
 
     // The cycle: wait delayTime, night, wait delayTime, day, again.
     stage::Sequence Halt();

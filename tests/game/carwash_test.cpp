@@ -270,3 +270,39 @@ TEST(CarWashWheel, FollowsTheDriveFlagOneFrameLate) {
 }
 
 } // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ load checks
+
+TEST(OutdoorLoadChecks, ListsTooShortForTheEntriesReadAreRefusedAtTheirPlace) {
+    struct Case {
+        const char* what;
+        std::string components;  // of the one object "Thing"
+        std::string path;        // of the fault, "" when the scene loads
+    };
+    const std::string four = R"([{"ref": "a"}, {"ref": "a"}, {"ref": "a"}, {"ref": "a"}])";
+    const std::string three = R"([{"ref": "a"}, {"ref": "a"}, {"ref": "a"}])";
+    for (const Case& c : {
+             Case{"a wash with three cars", R"({"type": "shower_car", "cars": )" + three + "}", "/objects/1/components/0/cars"},
+             Case{"a wash that lists no cars", R"({"type": "shower_car"})", "/objects/1/components/0"},
+             Case{"a wash with four cars", R"({"type": "shower_car", "cars": )" + four + "}", ""},
+             Case{"day and night with one day background",
+                  R"({"type": "SpriteRenderer"}, {"type": "DayAndNightAnimation", "dayBg": [{"ref": "a"}]})",
+                  "/objects/1/components/1/dayBg"},
+             Case{"day and night with two", R"({"type": "DayAndNightAnimation", "dayBg": [{"ref": "a"}, {"ref": "a"}]})", ""},
+         }) {
+        SCOPED_TRACE(c.what);
+        Room room{0.02f, {480, 270}};
+        const std::string scene = R"({"objects": [{"id": "a", "name": "A"}, {"name": "Thing", "components": [)" + c.components + "]}]}";
+        const bool loaded = room.loadText(scene, "outdoors.json");
+        EXPECT_EQ(loaded, c.path.empty());
+        if (!loaded) {
+            EXPECT_EQ(room.error->file, "outdoors.json");
+            EXPECT_EQ(room.error->path, c.path);
+            EXPECT_NE(room.error->message.find("at least"), std::string::npos) << room.error->message;
+        }
+    }
+}
+
+} // namespace
