@@ -53,6 +53,7 @@ void shower_car::carClean() {
 
     if (stage::SceneObject* clean = car.get()) stage::moveTo(*clean, kDriveOffPlace, kDriveSeconds);
     GameManager* record = GameManager::instance.get();
+    // The count reads 1, 3 and 5 while the first, second and third car are washed.
     const int count = record ? record->car_count : 1;
     if (count > 4) {
         if (stage::SceneObject* button = next_btn.get()) button->setActive(true);
