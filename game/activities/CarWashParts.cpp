@@ -6,6 +6,7 @@
 #include "engine/scene/scene_object.h"
 #include "game/core/ItemMover.h"
 #include "game/interactables/Interactable.h"
+#include "game/shell/EnableDisableItems.h"
 
 namespace car_wash {
 
@@ -17,14 +18,14 @@ void handOut(stage::SceneObject& tool) {
     tool.setActive(true);
     if (auto* collider = tool.getComponent<stage::Collider2D>()) collider->setEnabled(true);
     if (auto* animator = tool.getComponent<stage::Animator>()) animator->setEnabled(true);
-    if (auto* item = tool.getComponent<Interactable>()) item->isAllowToDrag = true;
+    if (auto* item = tool.getComponent<Interactable>()) EnableDisableItems::setDraggable(*item, true);
 }
 
 void takeBack(stage::SceneObject& tool) {
     ItemMover::selectedItem.reset();
     tool.setActive(false);
     if (auto* collider = tool.getComponent<stage::Collider2D>()) collider->setEnabled(false);
-    if (auto* item = tool.getComponent<Interactable>()) item->isAllowToDrag = false;
+    if (auto* item = tool.getComponent<Interactable>()) EnableDisableItems::setDraggable(*item, false);
 }
 
 float setWhiteAlpha(stage::SpriteRenderer& sprite, float alpha) {

@@ -13,10 +13,12 @@ namespace car_wash {
 // lifts) and an item is being dragged.
 bool carried(const stage::SceneObject& tool);
 
-// Hands `tool` to the child: active, its 2D collider and animator enabled, draggable.
+// Hands `tool` to the child: active, its 2D collider and animator enabled, draggable (once
+// the interaction lock, if it is held, is released).
 void handOut(stage::SceneObject& tool);
 // Takes `tool` back: out of the finger if it is there, inactive, its 2D collider off, not
-// draggable. Its animator is left as it is (the wash switched it off while the tool worked).
+// draggable (also after the lock's release). Its animator is left as it is (the wash
+// switched it off while the tool worked).
 void takeBack(stage::SceneObject& tool);
 
 // Sets the sprite's colour to white with alpha `alpha` (the wash's progress is the alpha

@@ -14,6 +14,7 @@
 #include "game/activities/shower_car.h"
 #include "game/core/GameManager.h"
 #include "game/core/ItemMover.h"
+#include "game/shell/EnableDisableItems.h"
 #include "tests/game/room.h"
 
 using game_test::Room;
@@ -242,6 +243,29 @@ TEST(CarWash, LeavingWhileACarDrivesInLeavesNoWheelTurning) {
     EXPECT_FALSE(GameManager::wheel_rotate);
     w.room.frames(2);
     EXPECT_EQ(w.car(1).transform().find("Wheel")->object().getComponent<stage::Rigidbody2D>()->angularVelocity, 0.f);
+}
+
+TEST(CarWash, ACarArrivingUnderTheInteractionLockHandsTheSpongeOutAtTheUnlock) {
+    Wash w;
+    w.look(1, "dirt").color.a = 0.05f;
+    w.look(1, "Shine").color.a = 0.999f;
+    w.takeSponge();
+    w.scrub();
+    w.room.up(kAboveDirt);
+    w.room.frames(5);
+    w.takeShower();
+    w.room.frames(3);
+    w.room.up(kOnDirt);
+    ASSERT_TRUE(GameManager::wheel_rotate);
+    // A popup opens while the next car drives in.
+    EnableDisableItems::instance->DisableInteractiveItems();
+    w.room.seconds(6.5f);
+    EXPECT_TRUE(w.sponge().activeSelf());
+    EXPECT_FALSE(w.sponge().getComponent<Interactable>()->isAllowToDrag);
+    EnableDisableItems::instance->EnableInteractiveItems();
+    EXPECT_TRUE(w.sponge().getComponent<Interactable>()->isAllowToDrag);
+    // The shower, put away meanwhile, stays put away.
+    EXPECT_FALSE(w.shower().getComponent<Interactable>()->isAllowToDrag);
 }
 
 // ------------------------------------------------------------------ the wheels
