@@ -12,8 +12,8 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/transform_tweens.h"
-#include "game/activities/CarWashAds.h"
 #include "game/activities/CarWashParts.h"
+#include "game/ads/AdsNetwork.h"
 #include "game/core/GameManager.h"
 
 void shower_car::onCollisionBegin(const stage::Contact&) { startSpray(); }
@@ -57,7 +57,7 @@ void shower_car::carClean() {
     const int count = record ? record->car_count : 1;
     if (count > 4) {
         if (stage::SceneObject* button = next_btn.get()) button->setActive(true);
-        car_wash::showInterstitial(runtime());
+        if (AdsNetwork* ads = AdsNetwork::instance.get()) ads->ShowInterstitial();
         return;
     }
     GameManager::wheel_rotate = true;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/ads/ads_system.h"
+#include "engine/ads/simulated_ads_sdk.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
@@ -40,6 +42,13 @@ struct Wash {
     stage::SceneObject& sponge() { return *room.named("sponge"); }
     stage::SceneObject& shower() { return *room.named("Shower"); }
     int carCount() { return GameManager::instance->car_count; }
+    // Interstitials asked of the ads SDK: shown when one is ready, else loaded.
+    int interstitialRequests() {
+        auto& sdk = static_cast<stage::SimulatedAdsSdk&>(room.rt.system<stage::AdsSystem>()->sdk());
+        int n = 0;
+        for (const auto& r : sdk.records()) n += r.rfind("call showInterstitial", 0) == 0 || r.rfind("call loadInterstitial", 0) == 0;
+        return n;
+    }
 
     // Picks the sponge up where it is and brings it above the dirt.
     void takeSponge() {
@@ -213,12 +222,12 @@ TEST(CarWash, ThreeCarsThenTheWayOnAndAnInterstitial) {
     EXPECT_EQ(w.room.logCount("car count4"), 1);
     EXPECT_EQ(w.carCount(), 5);
     EXPECT_FALSE(w.room.named("Next")->activeSelf());
-    EXPECT_EQ(w.room.logCount("car wash: interstitial requested"), 0);
+    const int requestsBefore = w.interstitialRequests();
 
     washNextCar(3);
     // The wash is over: the way on shows, an interstitial is asked for, no car comes.
     EXPECT_TRUE(w.room.named("Next")->activeSelf());
-    EXPECT_EQ(w.room.logCount("car wash: interstitial requested"), 1);
+    EXPECT_EQ(w.interstitialRequests(), requestsBefore + 1);
     EXPECT_FALSE(GameManager::wheel_rotate);
     w.room.seconds(7);
     EXPECT_TRUE(game_test::near(w.car(3).transform().position(), shower_car::kDriveOffPlace));
