@@ -1,5 +1,7 @@
 #include "app/engine_setup.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "engine/device/install.h"
@@ -44,7 +46,27 @@ ReplayHooks replayHooks(stage::Runtime& rt) {
         h.touchUp = [in](stage::Vec2 p) { in->injectTouchUp(p); };
         h.back = [in] { in->injectBack(); };
     }
-    if (auto* ren = rt.system<stage::Renderer>()) {
+    auto* ren = rt.system<stage::Renderer>();
+    SDL_Window* window = ren ? ren->backend().window() : nullptr;
+    if (window) {
+        // The real window (offscreen when headless) changes size: SDL tells the renderer at
+        // once and queues the window events that the input reads at the next frame.
+        h.resize = [window](stage::Vec2 px) {
+            SDL_SetWindowSize(window, static_cast<int>(px.x), static_cast<int>(px.y));
+        };
+    }
+    if (auto* in = rt.system<stage::Input>()) {
+        // No window manager hands out the focus offscreen: the event it would send is queued.
+        const Uint32 windowId = window ? SDL_GetWindowID(window) : 0;
+        h.focus = [in, windowId](bool gained) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+            in->queueSdlEvent(e);
+        };
+    }
+    if (ren) {
         h.worldToScreen = [&rt](stage::Vec2 w) {
             stage::Camera* cam = stage::Camera::main(rt);
             return cam ? cam->worldToScreenPoint({w.x, w.y, 0}) : w;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/engine_setup.h"
+#include "app/monkey_runner.h"
 #include "app/replay.h"
 #include "engine/content/scene_loader.h"
 #include "engine/content/state_dump.h"
@@ -20,13 +21,13 @@ namespace playhouse {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string writeDump(stage::Runtime& rt, const std::string& file) {
     std::string text = stage::dumpState(rt).dump(1) + "\n";
     if (auto err = stage::writeFileAtomically(file, text)) return "cannot write the dump " + file + ": " + *err;
     return "";
 }
+
+namespace {
 
 void report(const stage::ContentError& e) { std::fprintf(stderr, "playhouse: %s\n", e.text().c_str()); }
 
@@ -87,19 +88,13 @@ int runWindow(stage::Runtime& rt, const Options& o) {
 
 } // namespace
 
-int runGame(const Options& o) {
-    // A window plays in real time until it is closed: a scripted run belongs to headless mode.
-    if (!o.headless && (!o.replay.empty() || o.frames >= 0)) {
-        std::fprintf(stderr, "playhouse: %s plays only with --headless\n", o.replay.empty() ? "--frames" : "--replay");
-        return 2;
-    }
+int startRun(stage::Runtime& rt, const Options& o, const std::string& scene) {
     if (o.headless) {
         // The same engine with the offscreen video driver, the software renderer and no sound.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    stage::Runtime rt;
     rt.random.seed(o.seed);
     rt.log.echo = o.verbose || !o.headless;
 
@@ -117,9 +112,21 @@ int runGame(const Options& o) {
     if (!setUp) { report(*err); return 2; }
     if (!drawingError.empty()) std::fprintf(stderr, "playhouse: no drawing in this run: %s\n", drawingError.c_str());
 
-    std::string first = o.scene.empty() ? rt.project.firstScene : o.scene;
+    std::string first = scene.empty() ? rt.project.firstScene : scene;
     if (first.empty()) { std::fprintf(stderr, "playhouse: the project names no first scene; use --scene\n"); return 2; }
     if (auto e = rt.scenes().loadNow(first)) { report(*e); return 1; }
+    return 0;
+}
+
+int runGame(const Options& o) {
+    if (o.monkey) return runMonkey(o);
+    // A window plays in real time until it is closed: a scripted run belongs to headless mode.
+    if (!o.headless && (!o.replay.empty() || o.frames >= 0)) {
+        std::fprintf(stderr, "playhouse: %s plays only with --headless\n", o.replay.empty() ? "--frames" : "--replay");
+        return 2;
+    }
+    stage::Runtime rt;
+    if (int code = startRun(rt, o, o.scene)) return code;
     return o.headless ? runHeadless(rt, o) : runWindow(rt, o);
 }
 

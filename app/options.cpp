@@ -31,6 +31,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--verbose", o.verbose, "Echo the log to stderr");
     app.add_flag("--debug-view", o.debugView, "Start with the debug view (collider outlines, sorting orders)");
     app.add_flag("--mute", o.mute, "No sound");
+    app.add_flag("--monkey", o.monkey, "Random play from --seed, checking what must always hold (implies --headless)");
+    app.add_option("--monkey-replay", o.monkeyReplay, "Where the monkey writes the replay of its steps (default monkey-replay.json)");
+    app.add_option("--monkey-samples", o.monkeySamples, "CSV of memory, objects, log and open files every simulated minute");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -38,6 +41,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
         return std::nullopt;
     }
     if (!network.empty()) o.network = network == "on";
+    if (o.monkey) o.headless = true;
     for (const auto& s : sets) {
         auto eq = s.find('=');
         if (eq == std::string::npos || eq == 0) {

@@ -26,6 +26,11 @@ struct Options {
     bool verbose = false;         // echo the log to stderr
     bool debugView = false;       // start with the debug view on
     bool mute = false;
+    // Random play (headless): every scene of the project in turn, or --scene alone, for
+    // --frames frames each (default 20000), its steps written to monkeyReplay.
+    bool monkey = false;
+    std::string monkeyReplay;     // the replay of the monkey's steps; empty: monkey-replay.json
+    std::string monkeySamples;    // a CSV sample every simulated minute; empty: none
 };
 
 // Parses the command line. Returns nullopt and sets exitCode when the program should end

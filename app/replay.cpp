@@ -17,7 +17,7 @@ using stage::Vec2;
 namespace {
 
 const char* const kStepKinds[] = {"run", "frames", "seconds", "touch", "drag", "back", "click", "call",
-                                  "network", "screenshot", "dump", "log", "timeScale"};
+                                  "network", "screenshot", "dump", "log", "timeScale", "resize", "focus", "scene"};
 
 std::string stepKind(const json& s) {
     for (const char* k : kStepKinds)
@@ -52,7 +52,9 @@ bool isDuration(const json& v) { return v.is_number() && v.get<double>() >= 0 &&
 std::string checkStep(const json& s) {
     if (!s.is_object()) return "a step is an object";
     std::string kind = stepKind(s);
-    if (kind.empty()) return "unknown step (known: run, frames, seconds, touch, drag, back, click, call, network, screenshot, dump, log, timeScale)";
+    if (kind.empty())
+        return "unknown step (known: run, frames, seconds, touch, drag, back, click, call, network, screenshot, dump, "
+               "log, timeScale, resize, focus, scene)";
     // A second kind in the same object would be silently dropped (or win over the first).
     for (const char* k : kStepKinds)
         if (k != kind && s.contains(k)) return "one step per object: '" + kind + "' and '" + k + "' are two steps";
@@ -84,6 +86,15 @@ std::string checkStep(const json& s) {
     if (kind == "timeScale" &&
         !(s["timeScale"].is_number() && s["timeScale"].get<double>() >= 0 && s["timeScale"].get<double>() <= kMaxTimeScale))
         return "timeScale is a number from 0 to 100";
+    if (kind == "resize") {
+        const json& r = s["resize"];
+        if (!r.is_array() || r.size() != 2 || !isCount(r[0]) || !isCount(r[1]) || r[0].get<int>() < 1 ||
+            r[1].get<int>() < 1 || r[0].get<int>() > 16384 || r[1].get<int>() > 16384)
+            return "resize is [width, height] in pixels, each from 1 to 16384";
+    }
+    if (kind == "focus" && !s["focus"].is_boolean()) return "focus is true (gained) or false (lost)";
+    if (kind == "scene" && (!s["scene"].is_string() || s["scene"].get<std::string>().empty()))
+        return "scene is the name of a scene (or a .json file)";
     return "";
 }
 
@@ -197,6 +208,18 @@ std::optional<ContentError> Replay::run(stage::Runtime& rt, const ReplayHooks& h
             if (h.network) h.network(s["network"].get<bool>());
         } else if (kind == "timeScale") {
             rt.clock.timeScale = s["timeScale"].get<float>();
+        } else if (kind == "resize") {
+            if (!h.resize) return fail("this run has no screen to resize");
+            h.resize({s["resize"][0].get<float>(), s["resize"][1].get<float>()});
+            frames(1);
+        } else if (kind == "focus") {
+            if (!h.focus) return fail("this run has no window");
+            h.focus(s["focus"].get<bool>());
+            frames(1);
+        } else if (kind == "scene") {
+            // Loaded at the end of the next frame, as a scene change the game asks for.
+            rt.scenes().requestLoad(s["scene"].get<std::string>());
+            frames(1);
         } else if (kind == "log") {
             rt.log.write(s["log"].get<std::string>());
         } else if (kind == "screenshot") {

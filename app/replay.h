@@ -21,6 +21,11 @@ struct ReplayHooks {
     std::function<std::string(const std::string& file)> screenshot;   // "" or an error
     std::function<void(bool)> network;
     std::function<std::string(const std::string& file)> dump;         // "" or an error
+    // The window (or the offscreen screen) takes a new size in pixels, as a rotation or a
+    // split screen would; the renderer, the UI and the cameras see it from the next frame.
+    std::function<void(stage::Vec2 px)> resize;
+    // The window gains or loses the input focus: a lost focus ends the touches in progress.
+    std::function<void(bool gained)> focus;
 };
 
 // A replay: timed steps (docs/replay-format.md). The same replay on the same build gives

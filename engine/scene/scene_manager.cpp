@@ -221,6 +221,7 @@ void SceneManager::install(std::unique_ptr<Scene> scene) {
     std::unique_ptr<Scene> old = std::move(active_);
     active_ = std::move(scene);
     old.reset();
+    ++installs_;
     active_->live_ = true;
     std::vector<Transform*> roots = active_->roots();
     for (Transform* r : roots)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ public:
     std::optional<ContentError> loadNow(std::string_view nameOrFile);
     // Installs a scene built elsewhere and makes it live.
     void install(std::unique_ptr<Scene> scene);
+    // Scenes installed in the run so far (a reload of the same scene counts too).
+    std::uint64_t installs() const { return installs_; }
     const std::optional<ContentError>& lastLoadError() const { return lastLoadError_; }
     // The first requested load of the run that failed; kept when later loads succeed, so that
     // a headless run still ends with the error.
@@ -95,6 +98,7 @@ private:
     std::optional<ContentError> lastLoadError_;
     std::optional<ContentError> firstLoadError_;
     SceneBuilder builder_;
+    std::uint64_t installs_ = 0;
 };
 
 } // namespace stage

@@ -82,6 +82,11 @@ std::size_t Tweens::activeCount() const {
     return std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->ended && t->target; });
 }
 
+int Tweens::activeCountFor(const SceneObject& target) const {
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
+                                          [&](const auto& t) { return !t->ended && t->target.get() == &target; }));
+}
+
 Tween* Tweens::live(std::uint64_t id) {
     auto* t = const_cast<Tween*>(find(id));
     return t && !t->ended ? t : nullptr;

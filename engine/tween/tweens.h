@@ -26,6 +26,8 @@ public:
     int killAll(const SceneObject& target, bool transformOnly = false);
     // Tweens not yet ended.
     std::size_t activeCount() const;
+    // Tweens of `target` not yet ended (a delayed one counts from when it is made).
+    int activeCountFor(const SceneObject& target) const;
 
 private:
     void step(Tween& t, const Clock& clock);

@@ -1,0 +1,282 @@
+#include "app/monkey.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/device/install.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "app/process_sample.h"
+
+namespace playhouse {
+
+namespace {
+
+// Screen sizes a phone or tablet may take: the usual shapes, turned, split.
+constexpr stage::Vec2 kScreens[] = {
+    {1920, 1080}, {2400, 1080}, {1600, 1200}, {1280, 720}, {2048, 1536},
+    {960, 540},   {800, 480},   {1200, 1080}, {1920, 540}, {1080, 1920},
+};
+
+// The monkey's own random source draws apart from the game's, so that a replay (which has
+// no monkey) gives the game the same draws.
+constexpr std::uint64_t kMonkeyStream = 0x6d6f6e6b6579ULL;
+
+} // namespace
+
+Monkey::Monkey(stage::Runtime& rt, ReplayHooks hooks, MonkeyOptions options)
+    : rt_(rt), hooks_(std::move(hooks)), options_(std::move(options)), random_(options_.seed ^ kMonkeyStream),
+      invariants_(rt) {
+    one_.file = options_.replayFile.empty() ? "monkey" : options_.replayFile;
+    if (auto* device = rt.system<stage::DeviceServices>())
+        networkOn_ = device->device.networkReachability() == stage::NetworkReachability::Any;
+}
+
+// ---------------------------------------------------------------- steps
+
+bool Monkey::play(Json step) {
+    if (result_.message.size()) return false;
+    journal_.add(step);
+    one_.steps.assign(1, std::move(step));
+    ++stepIndex_;
+    if (auto error = one_.run(rt_, hooks_, options_.dt)) {
+        result_.ok = false;
+        result_.message = "a step could not be played: " + error->message;
+        return false;
+    }
+    return !rt_.quitRequested;
+}
+
+bool Monkey::frames(int n) { return n <= 0 || play({{"frames", n}}); }
+
+bool Monkey::touch(const char* phase, stage::Vec2 px) {
+    finger_ = {std::round(px.x), std::round(px.y)};
+    const bool ok = play({{"touch", phase}, {"screen", {static_cast<int>(finger_.x), static_cast<int>(finger_.y)}}});
+    fingerDown_ = std::string(phase) != "up";
+    if (!fingerDown_) lastUpTime_ = rt_.clock.time;
+    return ok;
+}
+
+// ---------------------------------------------------------------- picks
+
+stage::Vec2 Monkey::anyPoint() {
+    const stage::Vec2 s = targets_.screen;
+    return {random_.range(0.f, std::max(1.f, s.x - 1)), random_.range(0.f, std::max(1.f, s.y - 1))};
+}
+
+stage::Vec2 Monkey::pick(const std::vector<stage::Vec2>& from) {
+    if (from.empty()) return anyPoint();
+    return from[static_cast<std::size_t>(random_.range(0, static_cast<int>(from.size())))];
+}
+
+stage::Vec2 Monkey::jitter(stage::Vec2 p, float pixels) {
+    const stage::Vec2 s = targets_.screen;
+    p = p + stage::Vec2{random_.range(-pixels, pixels), random_.range(-pixels, pixels)};
+    return {std::clamp(p.x, 0.f, std::max(0.f, s.x - 1)), std::clamp(p.y, 0.f, std::max(0.f, s.y - 1))};
+}
+
+stage::Vec2 Monkey::somewhereToGrab() {
+    const int r = random_.range(0, 10);
+    if (r < 6 && !targets_.items.empty()) return jitter(pick(targets_.items), 6);
+    if (r < 8 && !targets_.taps.empty()) return jitter(pick(targets_.taps), 6);
+    return anyPoint();
+}
+
+stage::Vec2 Monkey::somewhereToDrop() {
+    const int r = random_.range(0, 10);
+    if (r < 5 && !targets_.drops.empty()) return jitter(pick(targets_.drops), 10);
+    if (r < 7 && !targets_.items.empty()) return jitter(pick(targets_.items), 10);
+    return anyPoint();
+}
+
+// ---------------------------------------------------------------- gestures
+
+bool Monkey::tap(stage::Vec2 at, int holdFrames) {
+    return touch("down", at) && frames(holdFrames) && touch("up", at);
+}
+
+bool Monkey::drag(stage::Vec2 from, stage::Vec2 to, int moves, bool lift) {
+    if (!touch("down", from)) return false;
+    if (oneIn(4) && !frames(chance(1, 20))) return false;  // a hold before moving
+    moves = std::max(1, moves);
+    for (int k = 1; k <= moves; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(moves);
+        stage::Vec2 p = from + (to - from) * t;
+        if (oneIn(3)) p = jitter(p, 15);  // a shaky finger
+        if (!touch("move", p)) return false;
+        if (oneIn(12) && !frames(chance(1, 30))) return false;  // a pause on the way
+    }
+    return !lift || touch("up", to);
+}
+
+bool Monkey::doubleGrab() {
+    // A release, then a new touch 0 or 1 frames later: within the item mover's 0.05 s drop
+    // delay at 60 frames a second.
+    const stage::Vec2 first = somewhereToGrab();
+    if (!drag(first, somewhereToDrop(), chance(1, 12))) return false;
+    if (oneIn(2) && !frames(1)) return false;
+    const stage::Vec2 second = oneIn(2) ? first : somewhereToGrab();
+    return drag(second, somewhereToDrop(), chance(1, 20));
+}
+
+bool Monkey::mash() {
+    const int taps = chance(3, 10);
+    for (int i = 0; i < taps; ++i) {
+        const stage::Vec2 at = oneIn(2) ? somewhereToGrab() : anyPoint();
+        if (!tap(at, chance(0, 2))) return false;
+        if (oneIn(2) && !frames(chance(0, 3))) return false;
+    }
+    return true;
+}
+
+bool Monkey::focusLoss() {
+    // Often while a finger is on something: the app goes away mid-drag.
+    if (!hooks_.focus) return frames(1);
+    if (oneIn(3)) {
+        if (!play({{"focus", false}})) return false;
+    } else {
+        if (!drag(somewhereToGrab(), somewhereToDrop(), chance(1, 15), false)) return false;
+        if (!play({{"focus", false}})) return false;
+    }
+    if (!frames(chance(1, 120))) return false;
+    if (!play({{"focus", true}})) return false;
+    if (fingerDown_) {
+        // The finger that was down when the app went away comes up afterwards; the touch was
+        // already ended by the focus loss, so this release must change nothing.
+        if (!touch("up", finger_)) return false;
+    }
+    return true;
+}
+
+bool Monkey::resize() {
+    if (!hooks_.resize) return frames(1);
+    const stage::Vec2 size = kScreens[random_.range(0, static_cast<int>(std::size(kScreens)))];
+    return play({{"resize", {static_cast<int>(size.x), static_cast<int>(size.y)}}});
+}
+
+bool Monkey::timeScale() {
+    // A slow or stopped clock for a while, then the clock as the game had it.
+    const float before = rt_.clock.timeScale;
+    const float scales[] = {0.f, 0.25f, 0.5f, 2.f, 4.f};
+    const float scale = scales[random_.range(0, static_cast<int>(std::size(scales)))];
+    if (!play({{"timeScale", scale}})) return false;
+    if (oneIn(2) && !drag(somewhereToGrab(), somewhereToDrop(), chance(2, 20))) return false;
+    if (!frames(chance(1, 90))) return false;
+    return play({{"timeScale", before}});
+}
+
+bool Monkey::idle() { return frames(oneIn(5) ? chance(60, 300) : chance(1, 30)); }
+
+bool Monkey::jumpTo(const std::string& scene) {
+    if (!play({{"scene", scene}})) return false;
+    // The load happens at the end of the step's frame; one more lets the new room start.
+    return frames(1);
+}
+
+bool Monkey::gesture() {
+    targets_ = readPlayTargets(rt_);
+    ++gestures_;
+    const int r = random_.range(0, 100);
+    if (r < 30) return drag(somewhereToGrab(), somewhereToDrop(), chance(1, 40));
+    if (r < 38) return drag(anyPoint(), anyPoint(), chance(2, 40));  // a pan, or nothing
+    if (r < 52) return tap(somewhereToGrab(), chance(0, 3));
+    if (r < 59) return tap(targets_.buttons.empty() ? anyPoint() : jitter(pick(targets_.buttons), 4), chance(0, 3));
+    if (r < 63) {
+        // A long press with a wiggle.
+        const stage::Vec2 at = somewhereToGrab();
+        return drag(at, jitter(at, 20), chance(1, 5), false) && frames(chance(30, 120)) && touch("up", finger_);
+    }
+    if (r < 68) return doubleGrab();
+    if (r < 71) return mash();
+    if (r < 74) return play({{"back", true}});
+    if (r < 76) {
+        networkOn_ = !networkOn_;
+        return play({{"network", networkOn_}});
+    }
+    if (r < 78) return timeScale();
+    if (r < 80) return resize();
+    if (r < 83) return focusLoss();
+    return idle();
+}
+
+// ---------------------------------------------------------------- the run
+
+void Monkey::sample() {
+    if (!samples_) return;
+    while (rt_.clock.unscaledTime >= nextSampleSeconds_) {
+        const ProcessSample s = ProcessSample::take(rt_, rt_.clock.unscaledTime / 60.0);
+        std::fprintf(samples_, "%s\n", s.csvRow().c_str());
+        std::fflush(samples_);
+        nextSampleSeconds_ += 60.0;
+    }
+}
+
+bool Monkey::checkpoint(bool idleLongEnough) {
+    sample();
+    if (auto broken = invariants_.check(idleLongEnough)) {
+        result_.ok = false;
+        result_.message = *broken;
+        return false;
+    }
+    return true;
+}
+
+bool Monkey::stayInScene(const std::string& scene) {
+    if (rt_.scenes().activeSceneName() == scene) {
+        awaySince_ = 0;
+        return true;
+    }
+    if (awaySince_ == 0) awaySince_ = rt_.clock.frameCount;
+    if (rt_.clock.frameCount - awaySince_ < options_.framesAwayAllowed) return true;
+    awaySince_ = 0;
+    if (fingerDown_ && !touch("up", finger_)) return false;
+    return jumpTo(scene);
+}
+
+Monkey::Result Monkey::run() {
+    std::string error;
+    if (!options_.replayFile.empty() && !journal_.open(options_.replayFile, options_.dt, options_.replayCommand, error)) {
+        result_.ok = false;
+        result_.message = error;
+        return result_;
+    }
+    if (!options_.samplesFile.empty()) {
+        samples_ = std::fopen(options_.samplesFile.c_str(), "w");
+        if (samples_) std::fprintf(samples_, "%s\n", ProcessSample::csvHeader().c_str());
+    }
+    bool going = true;
+    for (std::size_t i = 0; going && i < options_.scenes.size(); ++i) {
+        const std::string& scene = options_.scenes[i];
+        if (rt_.scenes().activeSceneName() != scene) going = jumpTo(scene);
+        const std::uint64_t frames = i == 0 && options_.firstSceneFrames > 0 ? options_.firstSceneFrames : options_.frames;
+        const std::uint64_t end = rt_.clock.frameCount + frames;
+        while (going && rt_.clock.frameCount < end) {
+            going = gesture();
+            const bool leftAlone = !fingerDown_ && rt_.clock.time - lastUpTime_ >= 1.0;
+            if (going) going = checkpoint(leftAlone);
+            if (going && random_.value() < options_.sceneJumpChance) {
+                if (fingerDown_) going = touch("up", finger_);
+                const auto& all = options_.jumpScenes;
+                if (going && !all.empty()) going = jumpTo(all[static_cast<std::size_t>(random_.range(0, static_cast<int>(all.size())))]);
+            }
+            if (going) going = stayInScene(scene);
+        }
+        if (!going && result_.message.empty() && rt_.quitRequested) {
+            result_.quit = true;
+            result_.sceneIndex = i;
+            result_.framesLeft = end > rt_.clock.frameCount ? end - rt_.clock.frameCount : 0;
+        }
+    }
+    if (result_.ok && !result_.quit && fingerDown_) touch("up", finger_);
+    if (result_.ok && !result_.quit) checkpoint(false);
+    result_.scene = rt_.scenes().activeSceneName();
+    result_.step = stepIndex_;
+    result_.frame = rt_.clock.frameCount;
+    journal_.close();
+    if (samples_) std::fclose(samples_);
+    samples_ = nullptr;
+    return result_;
+}
+
+} // namespace playhouse

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/play_invariants.h"
+#include "app/play_targets.h"
+#include "app/replay.h"
+#include "app/replay_journal.h"
+#include "engine/scene/math.h"
+#include "engine/scene/random.h"
+
+namespace stage { class Runtime; }
+
+namespace playhouse {
+
+// What a monkey run plays.
+struct MonkeyOptions {
+    std::uint64_t seed = 1;        // the monkey's choices (the game's own random source is seeded apart)
+    std::uint64_t frames = 20000;  // frames of play in each scene played
+    std::uint64_t firstSceneFrames = 0;  // frames in the first scene; 0: `frames`
+    double dt = 1.0 / 60.0;        // seconds per frame
+    // The scenes played in turn; the run starts in the first (already loaded by the caller).
+    std::vector<std::string> scenes;
+    // Steps so far are written here as play goes; empty: none.
+    std::string replayFile;
+    // How to play the replay back, written into its comment.
+    std::string replayCommand;
+    // A sample of memory, objects, log and files every simulated minute, as CSV; empty: none.
+    std::string samplesFile;
+    // The scenes a jump may go to.
+    std::vector<std::string> jumpScenes;
+    // Chance per gesture of a jump to a random scene of jumpScenes.
+    double sceneJumpChance = 0.002;
+    // Game-made scene changes are followed; after this many frames elsewhere the monkey goes
+    // back to the scene it is playing.
+    std::uint64_t framesAwayAllowed = 1800;
+};
+
+// Random play from a seed: touches, taps, drags between random points and between the places
+// where things really are, quick double grabs, the back key, network switches, time-scale
+// changes, window size changes, focus losses, scene jumps. Every step is a replay step
+// (docs/replay-format.md) played through the replay runner, so the same code paths run as
+// in any replay, and written to the replay file before it is played. After every gesture the
+// play invariants are checked; the first broken one ends the run.
+class Monkey {
+public:
+    Monkey(stage::Runtime& rt, ReplayHooks hooks, MonkeyOptions options);
+
+    struct Result {
+        bool ok = true;
+        std::string scene;        // where it failed
+        std::uint64_t step = 0;   // index of the step after which it failed
+        std::uint64_t frame = 0;
+        std::string message;      // the broken invariant, or a step that could not be played
+        bool quit = false;        // the game asked to quit (the child left it): play ended there
+        // After a quit: the scene being played (an index into the options' scenes) and its
+        // frames still to play.
+        std::size_t sceneIndex = 0;
+        std::uint64_t framesLeft = 0;
+    };
+    // Plays every scene of the options for its frames. Writes the replay and the samples as
+    // it goes.
+    Result run();
+
+    // Figures for the summary line.
+    std::uint64_t gestures() const { return gestures_; }
+    std::uint64_t steps() const { return stepIndex_; }
+    const PlayInvariants& invariants() const { return invariants_; }
+
+private:
+    using Json = nlohmann::json;
+
+    // One replay step: written to the journal, then played. False when it could not be played.
+    bool play(Json step);
+    bool frames(int n);
+    bool touch(const char* phase, stage::Vec2 px);
+    // Gestures; each returns false when a step could not be played.
+    bool gesture();
+    bool tap(stage::Vec2 at, int holdFrames);
+    bool drag(stage::Vec2 from, stage::Vec2 to, int moves, bool lift = true);
+    bool doubleGrab();
+    bool mash();
+    bool focusLoss();
+    bool resize();
+    bool timeScale();
+    bool idle();
+    bool jumpTo(const std::string& scene);
+    bool stayInScene(const std::string& scene);
+
+    // Random picks.
+    stage::Vec2 anyPoint();
+    stage::Vec2 pick(const std::vector<stage::Vec2>& from);
+    stage::Vec2 jitter(stage::Vec2 p, float pixels);
+    stage::Vec2 somewhereToGrab();
+    stage::Vec2 somewhereToDrop();
+    int chance(int lo, int hi) { return random_.range(lo, hi + 1); }
+    bool oneIn(int n) { return random_.range(0, n) == 0; }
+
+    // After each gesture: the invariants, the samples. False when an invariant broke.
+    bool checkpoint(bool idle);
+    void sample();
+
+    stage::Runtime& rt_;
+    ReplayHooks hooks_;
+    MonkeyOptions options_;
+    stage::Random random_;
+    PlayInvariants invariants_;
+    ReplayJournal journal_;
+    Replay one_;
+    PlayTargets targets_;
+    Result result_;
+    std::uint64_t stepIndex_ = 0;
+    std::uint64_t gestures_ = 0;
+    stage::Vec2 finger_{0, 0};
+    bool fingerDown_ = false;
+    double lastUpTime_ = 0;          // game seconds at the last release
+    std::uint64_t awaySince_ = 0;    // frame at which play left the scene it is playing; 0: in it
+    bool networkOn_ = true;
+    double nextSampleSeconds_ = 0;
+    std::FILE* samples_ = nullptr;
+};
+
+} // namespace playhouse
