@@ -58,7 +58,7 @@ const TextureCache::Texture* TextureCache::get(const Sprite& sprite, float artSc
     // A PNG has one texture, its own pixels; SVGs get one per size bucket.
     int bucket = sprite.format == ImageFormat::Png ? 0 : bucketFor(artScale);
     for (auto& t : entry.levels)
-        if (t.bucket == bucket) {
+        if (t.bucket == bucket && t.artSize == sprite.pixelSize) {
             t.lastUsed = frame_;
             return &t;
         }
@@ -97,6 +97,7 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     t.height = surface->h;
     t.scale = sprite.pixelSize.x > 0 ? surface->w / sprite.pixelSize.x : 1.f;
     t.bucket = bucket;
+    t.artSize = sprite.pixelSize;
     t.lastUsed = frame_;
     SDL_FreeSurface(surface);
     entry.levels.push_back(t);

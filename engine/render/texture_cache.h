@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/scene/math.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -13,7 +15,8 @@ namespace stage {
 struct Sprite;
 class Log;
 
-// Rasterises sprite images into textures of one SDL renderer, once per file and size.
+// Rasterises sprite images into textures of one SDL renderer, once per file and size (two
+// sprites of one file at different art sizes each get their own textures).
 // SVG files are rasterised at the size they are shown (IMG_LoadSizedSVG_RW), PNG files at
 // their own size. Sizes are rounded up to buckets a quarter octave apart (factors of 2^0.25
 // ≈ 1.19), so that a sprite being zoomed or tweened in scale is rasterised a few times, not
@@ -25,6 +28,7 @@ public:
         int width = 0, height = 0;   // pixels
         float scale = 1;             // texture pixels per art pixel
         int bucket = 0;
+        Vec2 artSize;                // the sprite's art size it was made for (pixels)
         std::uint64_t lastUsed = 0;  // frame number
     };
 

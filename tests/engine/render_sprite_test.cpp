@@ -255,4 +255,22 @@ TEST(RenderSprite, RasterisesOncePerSizeBucket) {
     EXPECT_EQ(TextureCache::bucketFor(0.5f), -4);
 }
 
+// One SVG file shown at two art sizes (a sprite resized in code or by its sidecar) is
+// rasterised for each: the small one does not borrow the big one's texture (scaled down at
+// every draw) nor the big one a small texture (drawn blurred).
+TEST(RenderSprite, RasterisesEachArtSizeOfAFile) {
+    render_test::Stage s;
+    auto* small = s.square("Small", {-3, 0}, {1, 1, 1, 1});
+    auto* big = s.square("Big", {3, 0}, {1, 1, 1, 1});
+    auto tripled = std::make_shared<stage::Sprite>(*big->sprite);
+    tripled->pixelSize = {300, 300};
+    big->sprite = tripled;
+    TextureCache& cache = s.renderer->textures();
+    for (int i = 0; i < 3; ++i) s.rt.frame(0.02f);
+    EXPECT_EQ(cache.rasterCount(), 2u);
+    EXPECT_EQ(cache.get(*small->sprite, 1)->width, 100);
+    EXPECT_EQ(cache.get(*tripled, 1)->width, 300);
+    EXPECT_EQ(cache.rasterCount(), 2u);
+}
+
 } // namespace
