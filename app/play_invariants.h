@@ -95,7 +95,8 @@ private:
 
     stage::Runtime& rt_;
     Limits limits_;
-    std::uint64_t sceneInstalls_ = 0;  // the scene manager's install count when last seen
+    // The scene manager's install count when last seen; none before the first check.
+    std::optional<std::uint64_t> sceneInstalls_;
     Room room_;
     std::size_t objectsAtStart_ = 0;
     std::size_t objectsHigh_ = 0;

@@ -107,6 +107,22 @@ TEST_F(Program, NavigationReplayIsRepeatableAndPicturesEachScene) {
         EXPECT_TRUE(fs::exists(shot)) << shot;
 }
 
+// A monkey run writes the replay of its steps; played back, that replay leaves the game in
+// the very state the monkey left it in.
+TEST_F(Program, MonkeyRunAndItsReplayEndInTheSameDump) {
+    const std::string replay = (dir / "monkey.json").string();
+    ASSERT_EQ(runProgram({"--monkey", "--scene", "4-Lounge", "--frames", "900", "--seed", "4", "--monkey-replay", replay,
+                          "--dump", (dir / "a.json").string()}, dir / "err.txt"), 0)
+        << slurp(dir / "err.txt");
+    ASSERT_EQ(runProgram({"--headless", "--scene", "4-Lounge", "--seed", "4", "--replay", replay, "--dump",
+                          (dir / "b.json").string()}, dir / "err.txt"), 0)
+        << slurp(dir / "err.txt");
+    const std::string a = slurp(dir / "a.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, slurp(dir / "b.json"));
+    EXPECT_GE(nlohmann::json::parse(a)["frame"].get<int>(), 900);
+}
+
 TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {
     fs::path scene = dir / "broken.json";
     std::ofstream(scene) << R"({"objects": [{"name": "A", "components": [{"type": "SampleCounter", "spinSpeed": "fast"}]}]})";

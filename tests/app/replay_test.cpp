@@ -4,9 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine_setup.h"
 #include "app/replay.h"
 #include "engine/content/describe.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
+#include "engine/ui/event_system.h"
+#include "tests/game/room.h"
 
 namespace {
 
@@ -109,6 +114,34 @@ TEST(ReplayRun, ACallInTheFirstStepComesAfterTheStarts) {
     ASSERT_TRUE(replay);
     EXPECT_FALSE(replay->run(rt, {}, 0.02));
     EXPECT_EQ(counter->count, 42);
+}
+
+// The platform steps on the program's own set-up: a resize reaches the renderer, the UI and
+// the camera at once; a lost focus ends the touch in progress; a scene step loads the scene.
+TEST(ReplayRun, ResizeFocusAndSceneStepsReachTheEngine) {
+    game_test::Room room(1.0f / 60, {1920, 1080});
+    room.buildCore();
+    std::optional<stage::ContentError> err;
+    auto replay = playhouse::Replay::parse(nlohmann::json::parse(R"({"steps": [
+        {"touch": "down", "screen": [500, 500]}, {"touch": "move", "screen": [520, 500]},
+        {"resize": [800, 600]}, {"focus": false}]})"), "r.json", err);
+    ASSERT_TRUE(replay) << err->text();
+    playhouse::ReplayHooks hooks = playhouse::replayHooks(room.rt);
+    ASSERT_FALSE(replay->run(room.rt, hooks, room.dt));
+
+    EXPECT_EQ(room.rt.system<stage::Renderer>()->screenSize(), stage::Vec2(800, 600));
+    EXPECT_EQ(room.rt.system<stage::EventSystem>()->screenSize(), stage::Vec2(800, 600));
+    // The camera at the origin puts the world origin in the middle of the new screen.
+    EXPECT_EQ(room.camera->worldToScreenPoint({0, 0, 0}), stage::Vec2(400, 300));
+    ASSERT_EQ(room.input().touchCount(), 1);
+    EXPECT_EQ(room.input().touch(0).phase, stage::TouchPhase::Canceled);
+
+    replay = playhouse::Replay::parse(nlohmann::json::parse(R"({"steps": [{"focus": true}, {"scene": "Sample"}]})"),
+                                      "r.json", err);
+    ASSERT_TRUE(replay);
+    ASSERT_FALSE(replay->run(room.rt, hooks, room.dt));
+    EXPECT_EQ(room.rt.scenes().activeSceneName(), "Sample");
+    EXPECT_EQ(room.input().touchCount(), 0);
 }
 
 } // namespace
