@@ -119,6 +119,7 @@ int startRun(stage::Runtime& rt, const Options& o, const std::string& scene) {
 }
 
 int runGame(const Options& o) {
+    if (o.listScenes) return listScenes(o);
     if (o.monkey) return runMonkey(o);
     // A window plays in real time until it is closed: a scripted run belongs to headless mode.
     if (!o.headless && (!o.replay.empty() || o.frames >= 0)) {

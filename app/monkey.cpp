@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/device/install.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
 #include "app/process_sample.h"
@@ -13,7 +14,8 @@ namespace playhouse {
 
 namespace {
 
-// Screen sizes a phone or tablet may take: the usual shapes, turned, split.
+// Screen sizes a phone or tablet may take: the usual shapes, turned, split. They are scaled
+// by the run's own screen height over 1080, so that a run started small stays small.
 constexpr stage::Vec2 kScreens[] = {
     {1920, 1080}, {2400, 1080}, {1600, 1200}, {1280, 720}, {2048, 1536},
     {960, 540},   {800, 480},   {1200, 1080}, {1920, 540}, {1080, 1920},
@@ -29,6 +31,8 @@ Monkey::Monkey(stage::Runtime& rt, ReplayHooks hooks, MonkeyOptions options)
     : rt_(rt), hooks_(std::move(hooks)), options_(std::move(options)), random_(options_.seed ^ kMonkeyStream),
       invariants_(rt) {
     one_.file = options_.replayFile.empty() ? "monkey" : options_.replayFile;
+    if (const auto* renderer = rt.system<stage::Renderer>(); renderer && renderer->screenSize().y > 0)
+        screenScale_ = renderer->screenSize().y / 1080.f;
     if (auto* device = rt.system<stage::DeviceServices>())
         networkOn_ = device->device.networkReachability() == stage::NetworkReachability::Any;
 }
@@ -151,8 +155,10 @@ bool Monkey::focusLoss() {
 
 bool Monkey::resize() {
     if (!hooks_.resize) return frames(1);
-    const stage::Vec2 size = kScreens[random_.range(0, static_cast<int>(std::size(kScreens)))];
-    return play({{"resize", {static_cast<int>(size.x), static_cast<int>(size.y)}}});
+    const stage::Vec2 shape = kScreens[random_.range(0, static_cast<int>(std::size(kScreens)))];
+    const int width = std::max(160, static_cast<int>(std::lround(shape.x * screenScale_)));
+    const int height = std::max(120, static_cast<int>(std::lround(shape.y * screenScale_)));
+    return play({{"resize", {width, height}}});
 }
 
 bool Monkey::timeScale() {

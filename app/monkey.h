@@ -120,6 +120,7 @@ private:
     double lastUpTime_ = 0;          // game seconds at the last release
     std::uint64_t awaySince_ = 0;    // frame at which play left the scene it is playing; 0: in it
     bool networkOn_ = true;
+    float screenScale_ = 1;          // the run's screen height over 1080
     double nextSampleSeconds_ = 0;
     std::FILE* samples_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/game_runner.h"
 #include "app/monkey.h"
 #include "engine/runtime.h"
+#include "engine/setup.h"
 #include "game/core/GameStatics.h"
 
 namespace playhouse {
@@ -37,6 +38,17 @@ std::string replayCommand(const Options& o, const std::string& scene, const std:
     if (o.network) command += std::string(" --network ") + (*o.network ? "on" : "off");
     for (const auto& [key, value] : o.settings) command += " --set " + quoted(key + "=" + value);
     return command + " --replay " + quoted(replay);
+}
+
+// The project's scenes in its order, those with a scene file only; the others are told on
+// stdout when `tell`.
+std::vector<std::string> scenesWithFiles(stage::Runtime& rt, bool tell) {
+    std::vector<std::string> out;
+    for (const auto& entry : rt.project.scenes) {
+        if (!rt.paths.resolve("scenes/" + entry.name + ".json").empty()) out.push_back(entry.name);
+        else if (tell) std::printf("monkey: \"%s\" is listed in the project but has no scene file; not played\n", entry.name.c_str());
+    }
+    return out;
 }
 
 void printSummary(const Monkey& monkey, const Monkey::Result& result, std::uint64_t seed, int launch) {
@@ -78,10 +90,7 @@ int runMonkey(const Options& o) {
         if (int code = startRun(rt, o, start)) return code;
         if (scenes.empty()) {
             // A scene the project lists before its file is written is left out, and said so.
-            for (const auto& entry : rt.project.scenes) {
-                if (!rt.paths.resolve("scenes/" + entry.name + ".json").empty()) existing.push_back(entry.name);
-                else std::printf("monkey: \"%s\" is listed in the project but has no scene file; not played\n", entry.name.c_str());
-            }
+            existing = scenesWithFiles(rt, true);
             if (!o.scene.empty()) scenes.push_back(rt.scenes().activeSceneName());
             else scenes = existing;
             if (scenes.empty()) scenes.push_back(rt.scenes().activeSceneName());
@@ -132,6 +141,19 @@ int runMonkey(const Options& o) {
         firstFrames = result.framesLeft;
         if (firstFrames == 0 && ++sceneIndex >= scenes.size()) return 0;
     }
+}
+
+int listScenes(const Options& options) {
+    Options o = options;
+    o.headless = true;
+    stage::Runtime rt;
+    std::optional<stage::ContentError> err;
+    if (!stage::setUpEngine(rt, engineOptions(o), err)) {
+        std::fprintf(stderr, "playhouse: %s\n", err->text().c_str());
+        return 2;
+    }
+    for (const std::string& scene : scenesWithFiles(rt, false)) std::printf("%s\n", scene.c_str());
+    return 0;
 }
 
 } // namespace playhouse

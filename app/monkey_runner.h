@@ -14,4 +14,8 @@ namespace playhouse {
 // it), 1 when a step could not be played or a scene did not load, 2 for bad options.
 int runMonkey(const Options& options);
 
+// `playhouse --list-scenes`: prints the scenes of the project that have a scene file, one a
+// line, in the project's order (what `--monkey` plays). Returns the exit code.
+int listScenes(const Options& options);
+
 } // namespace playhouse

@@ -33,6 +33,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--mute", o.mute, "No sound");
     app.add_flag("--monkey", o.monkey, "Random play from --seed, checking what must always hold (implies --headless)");
     app.add_option("--monkey-replay", o.monkeyReplay, "Where the monkey writes the replay of its steps (default monkey-replay.json)");
+    app.add_flag("--list-scenes", o.listScenes, "Print the project's scenes that have a scene file, one a line, and end");
     app.add_option("--monkey-samples", o.monkeySamples, "CSV of memory, objects, log and open files every simulated minute");
     try {
         app.parse(argc, argv);

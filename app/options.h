@@ -31,6 +31,7 @@ struct Options {
     bool monkey = false;
     std::string monkeyReplay;     // the replay of the monkey's steps; empty: monkey-replay.json
     std::string monkeySamples;    // a CSV sample every simulated minute; empty: none
+    bool listScenes = false;      // print the project's scenes that have a scene file, and end
 };
 
 // Parses the command line. Returns nullopt and sets exitCode when the program should end

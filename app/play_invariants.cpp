@@ -45,10 +45,10 @@ bool underType(const stage::SceneObject& o, std::string_view type) {
     return false;
 }
 
+// Whether an ancestor of `o` (not `o` itself) has a T.
 template <class T> bool underComponent(const stage::SceneObject& o) {
-    for (const stage::Transform* t = o.transform().parent(); t; t = t->parent())
-        if (t->object().getComponent<T>()) return true;
-    return false;
+    const stage::Transform* parent = o.transform().parent();
+    return parent && parent->object().getComponentInParent<T>();
 }
 
 } // namespace
@@ -77,6 +77,7 @@ const char* itemPlaceName(ItemPlace place) {
         case ItemPlace::OnGround: return "on the ground";
         case ItemPlace::InBar: return "in the bar";
         case ItemPlace::Home: return "at home";
+        case ItemPlace::Floating: return "floating";
         case ItemPlace::Away: return "put away";
         case ItemPlace::Nowhere: return "nowhere";
         case ItemPlace::Count: break;
@@ -123,13 +124,15 @@ void PlayInvariants::sceneStarted() {
 ItemPlace PlayInvariants::placeOf(const Interactable& item) const {
     const stage::SceneObject& o = item.object();
     if (ItemMover::selectedItem.get() == &o) return ItemPlace::Carried;
-    if (const auto* tweens = rt_.system<stage::Tweens>(); tweens && tweens->activeCountFor(o) > 0) return ItemPlace::Moving;
+    if (const auto* tweens = rt_.system<stage::Tweens>(); tweens && tweens->activeCountFor(o, true) > 0) return ItemPlace::Moving;
     if (!o.activeInHierarchy()) return ItemPlace::Away;
     if (underComponent<PlacingObjectData>(o)) return ItemPlace::OnArea;
     if (underType(o, "CharacterBarController")) return ItemPlace::InBar;
     if (item.isOnGround) return ItemPlace::OnGround;
     const stage::Vec3 home = item.originalPosition, at = o.transform().localPosition();
     if (std::fabs(home.x - at.x) < 1e-3f && std::fabs(home.y - at.y) < 1e-3f) return ItemPlace::Home;
+    // A balloon's reset leaves it where it was last picked up, in the air.
+    if (o.compareTag("Balloon")) return ItemPlace::Floating;
     return ItemPlace::Nowhere;
 }
 

@@ -31,6 +31,7 @@ enum class ItemPlace {
     OnGround,  // it stands on the ground
     InBar,     // it stands in the character bar
     Home,      // at the place it started from
+    Floating,  // a balloon (tagged "Balloon"), which stays wherever it was last picked up
     Away,      // inactive: put away (in a closed locker, a closet)
     Nowhere,   // none of these: lost, if it stays so
     Count
@@ -42,8 +43,8 @@ const char* itemPlaceName(ItemPlace place);
 //   - every Interactable (characters, tagged "Character", among them) still exists, has a
 //     finite position inside its room (the background's bounds widened by a margin), and is
 //     somewhere an item can be (carried, moving, on an area, on the ground, in the bar, at
-//     home, put away); an item that is nowhere for longer than `lostAfter` game seconds is
-//     lost;
+//     home, put away, or floating for a balloon); an item that is nowhere for longer than
+//     `lostAfter` game seconds is lost;
 //   - the main camera's position is finite;
 //   - the number of objects stays within twice (plus a slack) the number the scene started
 //     with;

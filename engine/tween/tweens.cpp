@@ -82,9 +82,10 @@ std::size_t Tweens::activeCount() const {
     return std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->ended && t->target; });
 }
 
-int Tweens::activeCountFor(const SceneObject& target) const {
-    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                          [&](const auto& t) { return !t->ended && t->target.get() == &target; }));
+int Tweens::activeCountFor(const SceneObject& target, bool transformOnly) const {
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) {
+        return !t->ended && t->target.get() == &target && (!transformOnly || t->moves == Tween::Moves::Transform);
+    }));
 }
 
 Tween* Tweens::live(std::uint64_t id) {

@@ -26,8 +26,9 @@ public:
     int killAll(const SceneObject& target, bool transformOnly = false);
     // Tweens not yet ended.
     std::size_t activeCount() const;
-    // Tweens of `target` not yet ended (a delayed one counts from when it is made).
-    int activeCountFor(const SceneObject& target) const;
+    // Tweens of `target` not yet ended (a delayed one counts from when it is made); with
+    // transformOnly, only those that move its transform.
+    int activeCountFor(const SceneObject& target, bool transformOnly = false) const;
 
 private:
     void step(Tween& t, const Clock& clock);

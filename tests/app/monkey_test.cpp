@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenRoom, ::testing::Values(
         cupOf(r).transform().setPosition({40, 0, 0});
     }, 0.1f, ""},
     Breakage{"BrieflyInMidAir", [](SmallRoom& r) { cupOf(r).transform().setPosition({1, 1, 0}); }, 2, ""},
+    Breakage{"BalloonInMidAir", [](SmallRoom& r) {
+        cupOf(r).tag = "Balloon";
+        cupOf(r).transform().setPosition({1, 1, 0});
+    }, 3.5f, ""},
     Breakage{"LeftInMidAir", [](SmallRoom& r) { cupOf(r).transform().setPosition({1, 1, 0}); }, 3.5f,
              "item \"Cup\" is lost"},
     Breakage{"CharacterInMidAir", [](SmallRoom& r) {
