@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenRoom, ::testing::Values(
     Breakage{"ItemLeftInTheFinger", [](SmallRoom& r) { ItemMover::selectedItem = &r.ball->object(); }, 0,
              "\"Ball\" is still carried", true},
     Breakage{"CameraLockWhileAFingerIsDown", [](SmallRoom&) { CameraController::stop = true; }, 0, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------- the replay journal
 
