@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene_object.h"
 #include "game/interactables/Interactable.h"
+#include "game/shell/EnableDisableItems.h"
 
 void AnimationScript::onEnable() { setCollider(true); }
 void AnimationScript::onDisable() { setCollider(false); }
@@ -19,7 +20,7 @@ void AnimationScript::setRiderDraggable(bool on) {
     stage::SceneObject* board = skateBoard.get();
     stage::Transform* seat = board ? board->transform().child(0) : nullptr;
     if (!seat || seat->childCount() != 1) return;
-    if (auto* rider = seat->child(0)->object().getComponent<Interactable>()) rider->isAllowToDrag = on;
+    if (auto* rider = seat->child(0)->object().getComponent<Interactable>()) EnableDisableItems::setDraggable(*rider, on);
 }
 
 template <class B> void AnimationScript::describe(B& b) {

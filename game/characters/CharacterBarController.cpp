@@ -18,6 +18,7 @@
 #include "game/interactables/AttacherObjects.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/scenery/CameraController.h"
+#include "game/shell/EnableDisableItems.h"
 
 namespace {
 
@@ -188,6 +189,8 @@ int CharacterBarController::FindTheNearestChild_WithoutParent(stage::Transform& 
 void CharacterBarController::OnTouchBegin(stage::Vec3 mousePosition) {
     location = worldPoint({mousePosition.x, mousePosition.y});
     if (stop) return;
+    // While the room is locked (a popup, a show) the bar does not scroll either.
+    if (const EnableDisableItems* lock = EnableDisableItems::instance.get(); lock && lock->lockDepth() > 0) return;
     if (!contains(location)) return;
     CameraController::stop = true;
     TouchStartingPosition = pointerScreen();
@@ -326,11 +329,12 @@ void CharacterBarController::OpenPanel() {
             CharacterManager* character = bar->characterAt(i);
             if (!character) continue;
             stage::Transform& t = character->transform();
-            // A locked character waits for the key named after its last child.
-            if (t.childCount() == kLockedChildren)
-                character->isAllowToDrag = device && device->store.get(t.child(kLockedChildren - 1)->object().name) == 1;
-            else
-                character->isAllowToDrag = true;
+            // A locked character waits for the key named after its last child. Through the
+            // room's lock, so that a bar that finishes opening under a popup or a show lends
+            // nobody until the lock is released.
+            const bool free = t.childCount() != kLockedChildren ||
+                              (device && device->store.get(t.child(kLockedChildren - 1)->object().name) == 1);
+            EnableDisableItems::setDraggable(*character, free);
         }
     });
 }
@@ -341,7 +345,7 @@ void CharacterBarController::ClosePanel() {
     holdsCameraLock_ = true;
     stop = true;
     for (int i = 0; i < static_cast<int>(arrayOfStandingPoints.size()); ++i)
-        if (CharacterManager* character = characterAt(i)) character->isAllowToDrag = false;
+        if (CharacterManager* character = characterAt(i)) EnableDisableItems::setDraggable(*character, false);
     object().forEachComponentInChildren<AttacherObjects>(stage::Include::ActiveOnly,
                                         [](AttacherObjects& attached) { attached.ResetAttacherObject(); });
     ScaleDownCharacter();

@@ -23,6 +23,7 @@
 #include "game/interactables/InteractableDescribe.h"
 #include "game/interactables/PlacingObjectData.h"
 #include "game/interactables/SortOrderManager.h"
+#include "game/shell/EnableDisableItems.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool fo
     if (!area.pointAt(pointIndex)) return;
     // The character cannot be dragged while the item flies into its hand.
     if (area.object().compareTag("handObject"))
-        if (CharacterManager* character = characterOf(area.character.get())) character->isAllowToDrag = false;
+        if (CharacterManager* character = characterOf(area.character.get())) EnableDisableItems::setDraggable(*character, false);
 
     Placement how;
     how.layer = area.object().compareTag("trash") ? "Default_Layer" : "Drag_Layer";
@@ -257,14 +258,19 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int pointIndex, bool fo
 
 void Interactable::pointCompletion(PlacingObjectData& area) {
     if (area.object().compareTag("handObject")) {
-        if (CharacterManager* character = characterOf(area.character.get())) character->isAllowToDrag = true;
+        if (CharacterManager* character = characterOf(area.character.get())) EnableDisableItems::setDraggable(*character, true);
+        // In a hand the item is drawn with the character, one order above the arm it sits on
+        // (the order the flight gave it): on "Default" it would be drawn behind the whole
+        // character, whose sprites are on a later layer.
+        const std::string handLayer = area.getSortingLayerNameToPlace();
+        setSpriteLayers(handLayer.empty() ? "Default" : handLayer);
         if (SortOrderManager* manager = SortOrderManager::instance.get())
             manager->SortItems();
         else
             reportMissingSortOrderManager();
-    } else if (area.sortObjectAccordingToPlace) {
-        area.SortItemsAccordingToPlacingObject();
+        return;
     }
+    if (area.sortObjectAccordingToPlace) area.SortItemsAccordingToPlacingObject();
     setSpriteLayers("Default");
 }
 
@@ -397,7 +403,8 @@ void Interactable::ResetMe() {
         isOnGround = initIsOnGround;
     }
 
-    isAllowToDrag = initAllowToDrag;
+    // Through the room's lock: an item sent home under a popup or a show waits for the unlock.
+    EnableDisableItems::setDraggable(*this, initAllowToDrag);
     if (isOnGround) ChangeMySortingOrderAccordingToWorld();
 }
 

@@ -10,6 +10,8 @@
 #include "game/activities/SwitcherObject.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/ClosetScript.h"
+#include "game/core/ItemMover.h"
+#include "game/shell/EnableDisableItems.h"
 #include "tests/game/room.h"
 
 using game_test::parentName;
@@ -51,6 +53,10 @@ TEST(BedroomTaps, EveryTapThingAnswers) {
     }
     b.room.seconds(0.2f);
     EXPECT_TRUE(b.room.item("Rubber Duck").isAllowToDrag) << "the drawer's things are free once it is open";
+    // ... and a finger takes them out, not the drawer they lie in.
+    b.room.down(b.room.obj("Rubber Duck").transform().position() + stage::Vec3(0, 0.15f, 0));
+    EXPECT_EQ(ItemMover::selectedItem.get(), &b.room.obj("Rubber Duck"));
+    b.room.up(stage::Vec3(3, -3, 0));
 }
 
 // The Girl, taken from the bar and put on the car's seat sits in it, rides out and back, cannot be taken off while
@@ -74,4 +80,28 @@ TEST(BedroomTaps, TheFamilyRidesTheToyCar) {
     EXPECT_NEAR(r.obj("Girl").transform().position().x, seatedX, 0.01f);
     EXPECT_TRUE(r.item("Girl").isAllowToDrag);
     EXPECT_TRUE(r.obj("Toy Car").getComponent<stage::Collider2D>()->enabled());
+}
+
+// A ride that ends while the room is locked (a popup opened during the drive) leaves its rider
+// in the seat until the unlock.
+TEST(BedroomTaps, ARideEndingUnderTheLockKeepsItsRider) {
+    Bedroom b;
+    Room& r = b.room;
+    CharacterBarController::instance->OpenPanel();
+    r.seconds(1);
+    const stage::Vec3 seat = r.obj("Toy Car").transform().position() + stage::Vec3(-0.33f, 1.4f, 0);
+    r.release("Girl", seat);
+    r.seconds(0.5f);
+    ASSERT_EQ(parentName(r.obj("Girl")), "Seat");
+    const float seatedX = r.obj("Girl").transform().position().x;
+
+    r.tap({1.9f, -2.9f, 0});
+    r.seconds(1.0f);
+    EnableDisableItems& lock = *EnableDisableItems::instance;
+    lock.DisableInteractiveItems();
+    r.seconds(3.0f);
+    EXPECT_NEAR(r.obj("Girl").transform().position().x, seatedX, 0.01f) << "the drive is over";
+    EXPECT_FALSE(r.item("Girl").isAllowToDrag);
+    lock.EnableInteractiveItems();
+    EXPECT_TRUE(r.item("Girl").isAllowToDrag);
 }

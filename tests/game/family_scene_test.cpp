@@ -10,6 +10,7 @@
 #include "engine/device/install.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/characters/ClothAttacherObjects.h"
@@ -144,6 +145,87 @@ TEST(FamilyRoom, TheLoungeFeedsTheFamily) {
         // The cocoa and the ice cream come ready; the glass waits for the juice box.
         if (container) {
             EXPECT_EQ(room.obj(food).getComponent<IsGlassCheck>()->isCheckGlass, name != "glass");
+        }
+    }
+}
+
+// What the fridge and the cupboard hold feeds the family as well: the fruit is eaten, the
+// milk, the tea and the cocoa are drunk and their cups go back onto their shelves.
+TEST(FamilyRoom, TheFridgeAndTheCupboardFeedTheFamily) {
+    Room room;
+    ASSERT_TRUE(room.loadScene("4-Lounge")) << room.error->text();
+    room.seconds(1);
+    stage::Transform& cam = stage::Camera::main(room.rt)->transform();
+    cam.setPosition({3.9f, cam.position().y, -10});
+    CharacterBarController::instance->OpenPanel();
+    room.seconds(1);
+    room.release("Dad", {6, -3.1f, 0});
+    room.seconds(1);
+    ASSERT_FALSE(room.get<CharacterManager>("Dad").isInCharacterBar);
+    // The bar closed again, the camera is back up and shows the cupboard whole.
+    CharacterBarController::instance->ClosePanel();
+    room.seconds(1);
+    room.tap(room.obj("Fridge").transform().position() + stage::Vec3(0, 1.5f, 0));
+    room.tap(room.obj("Wall Cupboard").transform().position());
+    room.seconds(0.3f);
+
+    auto at = [&](const std::string& path) {
+        for (stage::SceneObject* o : room.all())
+            if (o->transform().path() == path) return o;
+        ADD_FAILURE() << "no object at " << path;
+        return static_cast<stage::SceneObject*>(nullptr);
+    };
+    struct Case { const char* path; bool drunk; };
+    const Case cases[] = {
+        {"Fridge Place/Top Shelf/Point 1/Fridge Apple", false},  {"Fridge Place/Top Shelf/Point 2/Fridge Orange", false},
+        {"Fridge Place/Bottom Shelf/Point 1/Fridge Banana", false}, {"Fridge Place/Bottom Shelf/Point 2/Cup", true},
+        {"Cupboard Place/Cupboard Shelf/Point 1/Cup", true},   {"Cupboard Place/Cupboard Shelf/Point 2/Cup", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        stage::SceneObject* food = at(c.path);
+        ASSERT_NE(food, nullptr);
+        ASSERT_TRUE(food->activeInHierarchy()) << "the locker is open";
+        stage::Transform* home = food->transform().parent();
+        const stage::Vec3 from = food->transform().position() + stage::Vec3(0, 0.2f, 0);
+        const stage::Vec3 mouth = room.obj("Dad").getComponentInChildren<EatingHandler>()->transform().position();
+        room.down(from);
+        room.move((from + mouth) * 0.5f);
+        room.move(mouth);
+        room.up(mouth);
+        room.seconds(1.5f);
+        if (c.drunk) {
+            EXPECT_FALSE(food->getComponent<IsGlassCheck>()->isCheckGlass) << "drunk";
+            EXPECT_EQ(food->transform().parent()->parent(), home->parent()) << "the empty cup goes back onto its shelf";
+            EXPECT_NEAR(food->transform().child(0)->localScale().y, 0, 1e-4f) << "emptied";
+        } else {
+            EXPECT_FALSE(food->activeSelf()) << "eaten";
+        }
+    }
+}
+
+// A thing put in a hand is drawn in front of the arm holding it, on the character's layer,
+// whether the character stands on the floor or sits on the sofa.
+TEST(FamilyRoom, AThingInAHandIsDrawnInFrontOfTheHand) {
+    struct Case { const char* where; stage::Vec3 at; };
+    for (const Case& c : {Case{"on the floor", {-3.2f, -3.1f, 0}}, Case{"on the sofa", {-5.4f, -0.9f, 0}}}) {
+        SCOPED_TRACE(c.where);
+        Room room;
+        ASSERT_TRUE(room.loadScene("4-Lounge")) << room.error->text();
+        room.seconds(1);
+        CharacterBarController::instance->OpenPanel();
+        room.seconds(1);
+        room.release("Dad", c.at);
+        room.seconds(1);
+        stage::SceneObject& hand = *room.get<CharacterManager>("Dad").hand(0);
+        stage::SceneObject& arm = hand.transform().parent()->object();
+        room.release("Ball", hand.transform().position());
+        room.seconds(1);
+        ASSERT_EQ(room.obj("Ball").transform().parent()->parent(), &hand.transform());
+        const stage::SpriteRenderer& armSprite = sprite(arm);
+        for (auto* r : room.obj("Ball").getComponentsInChildren<stage::SpriteRenderer>()) {
+            EXPECT_EQ(r->sortingLayerName, armSprite.sortingLayerName);
+            EXPECT_GT(r->sortingOrder, armSprite.sortingOrder);
         }
     }
 }

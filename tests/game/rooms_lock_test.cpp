@@ -11,9 +11,11 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/activities/LockerObject.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/characters/CharacterManager.h"
 #include "game/core/TapActivities.h"
 #include "game/shell/EnableDisableItems.h"
+#include "engine/render/camera.h"
 #include "tests/game/room.h"
 
 using game_test::Room;
@@ -70,6 +72,44 @@ TEST_P(RoomLock, ListsEveryInteractiveThing) {
         ASSERT_TRUE(entry.get());
         EXPECT_TRUE(entry->getComponent<stage::Button>()) << entry->transform().path();
     }
+}
+
+// A bar that finishes opening while the room is locked (a popup, the number game's show)
+// lends nobody: a character cannot be dragged out and the bar does not scroll; the unlock
+// frees everyone but the locked character.
+TEST_P(RoomLock, TheBarLendsNobodyWhileLocked) {
+    Room room;
+    ASSERT_TRUE(room.loadScene(GetParam())) << room.error->text();
+    room.seconds(1);
+    CharacterBarController& bar = *CharacterBarController::instance;
+    EnableDisableItems& lock = *EnableDisableItems::instance;
+    bar.PanelButtonFunction();
+    room.seconds(0.2f);
+    lock.DisableInteractiveItems();
+    room.seconds(1);
+    ASSERT_TRUE(bar.isCharacterPanelOpen);
+
+    const float barX = bar.transform().localPosition().x;
+    const stage::Vec3 dad = room.obj("Dad").transform().position();
+    room.down(dad + stage::Vec3(0, 0.5f, 0));
+    room.move(dad + stage::Vec3(1, 2, 0));
+    room.move(dad + stage::Vec3(2, 4, 0));
+    room.up(dad + stage::Vec3(2, 4, 0));
+    room.seconds(0.5f);
+    EXPECT_TRUE(room.get<CharacterManager>("Dad").isInCharacterBar);
+    EXPECT_EQ(bar.transform().localPosition().x, barX) << "no scroll under the lock";
+    for (const auto& entry : lock.characterObject)
+        EXPECT_FALSE(entry->getComponent<Interactable>()->isAllowToDrag) << entry->name;
+
+    lock.EnableInteractiveItems();
+    for (const auto& entry : lock.characterObject)
+        EXPECT_EQ(entry->getComponent<Interactable>()->isAllowToDrag, entry->name != "Grandpa") << entry->name;
+    room.down(dad + stage::Vec3(0, 0.5f, 0));
+    room.move(dad + stage::Vec3(1, 2, 0));
+    room.move(dad + stage::Vec3(2, 4, 0));
+    room.up(dad + stage::Vec3(2, 4, 0));
+    room.seconds(1);
+    EXPECT_FALSE(room.get<CharacterManager>("Dad").isInCharacterBar) << "unlocked, Dad comes out";
 }
 
 INSTANTIATE_TEST_SUITE_P(HouseRooms, RoomLock, ::testing::Values("4-Lounge", "5-Bedroom"),
