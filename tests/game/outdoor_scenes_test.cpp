@@ -11,12 +11,16 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/activities/shower_car.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/core/GameManager.h"
 #include "game/interactables/SortOrderManager.h"
 #include "game/scenery/CameraController.h"
 #include "game/scenery/CameraController1.h"
 #include "game/shell/EnableDisableItems.h"
+#include "game/shell/GoToNewSceneScript.h"
+#include "game/shell/Left_Side_NextBtns.h"
 #include "tests/game/room.h"
+#include "tests/game/shell_app.h"
 
 using game_test::Room;
 
@@ -30,8 +34,9 @@ struct View {
 
 const std::vector<View> kViews = {
     {"1-Front Side", 42, 10.8f, {}},
-    // The puddles lie on the driveway's ground: each notes the ground's tag as it starts.
-    {"2-Left Side", 32, 10.8f, {"Ground", "Ground", "Ground"}},
+    // A puddle low on the driveway notes the tags of a character of the bar and its mouth, met
+    // as the bar settles at the start; then each puddle notes the ground's tag as it starts.
+    {"2-Left Side", 32, 10.8f, {"Character", "Untagged", "Ground", "Ground", "Ground"}},
     {"3-Back Side", 34, 16, {}},
 };
 
@@ -124,6 +129,17 @@ TEST(OutdoorViews, ReplaysEndWhereAChildExpects) {
     }
 }
 
+// Keeps a test inside its view: the ways to other views go (a door still opens, its way in
+// leads nowhere) and the screen's buttons (settings, the driveway's arrows) are put away; the
+// family button stays.
+void closeTheWaysOut(Room& room) {
+    for (auto* o : room.all()) {
+        if (auto* way = o->getComponent<GoToNewSceneScript>()) room.rt.scenes().destroy(way);
+        if (o->name == "Room UI" || o->getComponent<Left_Side_NextBtns>()) o->setActive(false);
+    }
+    room.frames(1);
+}
+
 // A minute of a small child's play: taps, drags and pans at random places in the view.
 TEST(OutdoorViews, AMinuteOfRandomTouchesLeavesEveryItemInTheView) {
     for (const View& v : kViews) {
@@ -134,6 +150,7 @@ TEST(OutdoorViews, AMinuteOfRandomTouchesLeavesEveryItemInTheView) {
         for (auto* o : room.all())
             if (o->getComponent<Interactable>()) items.emplace_back(o);
         ASSERT_FALSE(items.empty());
+        closeTheWaysOut(room);
 
         // Half the touches go for a thing (the middle of its collider, seen or not), half anywhere; each
         // drags to a random place in the view, or stays and lifts: a tap.
@@ -167,11 +184,44 @@ TEST(OutdoorViews, AMinuteOfRandomTouchesLeavesEveryItemInTheView) {
             stage::SceneObject* o = ref.get();
             ASSERT_NE(o, nullptr) << "an item was destroyed";
             SCOPED_TRACE(o->name);
+            // A character back in the bar is at home there, below the view's ground.
+            if (o->transform().parent() && o->transform().parent()->parent() &&
+                o->transform().parent()->parent()->object().getComponent<CharacterBarController>())
+                continue;
             const stage::Vec3 p = o->transform().position();
             EXPECT_TRUE(p.x >= bg.min().x && p.x <= bg.max().x && p.y >= bg.min().y && p.y <= bg.max().y)
                 << p.x << ", " << p.y;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The garden's swing with a rider: a child put on the seat sits on its ride point, a tap on
+// the frame swings it, and the rider cannot be taken off until the ride ends.
+TEST(OutdoorViews, TheSwingRidesAChildAndLetsItGoAtTheEnd) {
+    shell_test::App room;
+    ASSERT_TRUE(room.loadScene("3-Back Side")) << room.Room::error->text();
+    room.seconds(10);  // the tour
+    ASSERT_FALSE(CameraController1::stop);
+    ASSERT_EQ(room.click("Main Camera/Family/Family Canvas/Family Button"), "");
+    room.seconds(1);  // the bar is open
+    const stage::Vec3 ridePoint = room.obj("Ride Point").transform().position();
+    room.release("Boy", ridePoint + stage::Vec3{0, 0.4f, 0});
+    room.seconds(1);
+    ASSERT_EQ(game_test::parentName(room.obj("Boy")), "Ride Point");
+    EXPECT_TRUE(room.item("Boy").isAllowToDrag);
+
+    room.tap({-5.1f, -3.2f, 0});  // a leg of the frame
+    room.seconds(2);
+    EXPECT_TRUE(room.played("sounds/swing_creak.wav", "Swing"));
+    EXPECT_NE(room.obj("Swing Seat").transform().rotation(), 0.f) << "the seat swings";
+    EXPECT_FALSE(room.item("Boy").isAllowToDrag) << "held on during the ride";
+    room.seconds(5);
+    EXPECT_TRUE(room.item("Boy").isAllowToDrag);
+    EXPECT_EQ(game_test::parentName(room.obj("Boy")), "Ride Point");
 }
 
 } // namespace
