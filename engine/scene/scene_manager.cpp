@@ -20,6 +20,7 @@ SceneManager::~SceneManager() { shutdown(); }
 void SceneManager::shutdown() {
     // With hooks, so that components unregister from the systems that still stand.
     pendingLoad_.reset();
+    pendingScene_.reset();
     applyEndOfFrame();
     unloadActive();
     std::swap(active_, kept_);
@@ -174,16 +175,37 @@ void SceneManager::applyEndOfFrame() {
             rt_.log.write("Scene load failed: " + lastLoadError_->text());
             if (!firstLoadError_) firstLoadError_ = lastLoadError_;
         }
+    } else if (pendingScene_) {
+        lastLoadError_.reset();
+        install(std::move(pendingScene_));
     }
 }
 
-void SceneManager::requestLoad(std::string nameOrFile) { pendingLoad_ = std::move(nameOrFile); }
+void SceneManager::requestLoad(std::string nameOrFile) {
+    pendingScene_.reset();
+    pendingLoad_ = std::move(nameOrFile);
+}
+
+void SceneManager::requestInstall(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    pendingLoad_.reset();
+    pendingScene_ = std::move(scene);
+}
+
+std::unique_ptr<Scene> SceneManager::build(std::string_view nameOrFile, std::optional<ContentError>& error) {
+    if (!builder_) {
+        error = ContentError{std::string(nameOrFile), "", "no scene loader is set"};
+        return nullptr;
+    }
+    std::unique_ptr<Scene> scene = builder_(nameOrFile, error);
+    if (!scene && !error) error = ContentError{std::string(nameOrFile), "", "scene could not be built"};
+    return scene;
+}
 
 std::optional<ContentError> SceneManager::loadNow(std::string_view nameOrFile) {
-    if (!builder_) return ContentError{std::string(nameOrFile), "", "no scene loader is set"};
     std::optional<ContentError> err;
-    std::unique_ptr<Scene> scene = builder_(nameOrFile, err);
-    if (!scene) return err ? err : ContentError{std::string(nameOrFile), "", "scene could not be built"};
+    std::unique_ptr<Scene> scene = build(nameOrFile, err);
+    if (!scene) return err;
     install(std::move(scene));
     return std::nullopt;
 }

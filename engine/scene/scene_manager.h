@@ -54,9 +54,16 @@ public:
     // Requests a load in single mode, applied at the end of the frame. Returns false and
     // logs if no builder is set. The load error, if any, is reported through lastLoadError.
     void requestLoad(std::string nameOrFile);
-    bool loadPending() const { return pendingLoad_.has_value(); }
+    // Requests that a scene built already (by the scene loader, not yet live) replaces the
+    // active one at the end of the frame, as a requested load would, without building it
+    // anew. The latest request of either kind wins.
+    void requestInstall(std::unique_ptr<Scene> scene);
+    bool loadPending() const { return pendingLoad_.has_value() || pendingScene_ != nullptr; }
     // Loads now (outside a frame: start-up and tests). On error the current scene stays.
     std::optional<ContentError> loadNow(std::string_view nameOrFile);
+    // Builds a scene with the builder without making it live (null and the error when it
+    // cannot be built); requestInstall or install makes it live later.
+    std::unique_ptr<Scene> build(std::string_view nameOrFile, std::optional<ContentError>& error);
     // Installs a scene built elsewhere and makes it live.
     void install(std::unique_ptr<Scene> scene);
     // Scenes installed in the run so far (a reload of the same scene counts too).
@@ -95,6 +102,7 @@ private:
     std::vector<std::weak_ptr<SceneObject>> pendingDestroy_;
     std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
     std::optional<std::string> pendingLoad_;
+    std::unique_ptr<Scene> pendingScene_;
     std::optional<ContentError> lastLoadError_;
     std::optional<ContentError> firstLoadError_;
     SceneBuilder builder_;

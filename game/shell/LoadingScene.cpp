@@ -5,12 +5,13 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/describe.h"
 #include "game/core/GameStatics.h"
-#include "engine/content/scene_loader.h"
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_warmup.h"
 #include "game/ads/AdsNetwork.h"
 #include "game/core/GameManager.h"
 #include "game/shell/ScreenFader.h"
@@ -24,7 +25,8 @@ void LoadingScene::goToNextScene() {
     runtime().log.write(".....................Loading The Desired Scene.....................");
     if (!isSceneNumber(SceneNumber)) return;
     requested_ = std::string(kScenes[static_cast<std::size_t>(SceneNumber)]);
-    runtime().scenes().requestLoad(requested_);
+    if (next_ && nextNumber_ == SceneNumber) runtime().scenes().requestInstall(std::move(next_));
+    else runtime().scenes().requestLoad(requested_);
 }
 
 void LoadingScene::fallBackIfLoadFailed() {
@@ -58,12 +60,18 @@ void LoadingScene::onStart() {
 }
 
 void LoadingScene::prepareNextScene() {
-    auto* renderer = runtime().system<stage::Renderer>();
-    if (!renderer || !isSceneNumber(SceneNumber)) return;
-    // Built only to read what it draws: it never goes live and is gone at the end of this.
+    if (!isSceneNumber(SceneNumber)) return;
+    // A scene that cannot be built is left to the load, which reports it.
     std::optional<stage::ContentError> error;
-    auto next = stage::SceneLoader(runtime()).load(kScenes[static_cast<std::size_t>(SceneNumber)], error);
-    if (next) warmups_ = stage::worldTextureNeeds(*next, renderer->screenSize());
+    next_ = runtime().scenes().build(kScenes[static_cast<std::size_t>(SceneNumber)], error);
+    if (!next_) return;
+    nextNumber_ = SceneNumber;
+    if (auto* renderer = runtime().system<stage::Renderer>())
+        warmups_ = stage::worldTextureNeeds(*next_, renderer->screenSize());
+    if (auto* ui = runtime().system<stage::EventSystem>()) {
+        auto screen = stage::screenTextureNeeds(*next_, ui->view());
+        warmups_.insert(warmups_.end(), screen.begin(), screen.end());
+    }
 }
 
 void LoadingScene::warmNextScene() {

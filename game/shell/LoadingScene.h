@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace stage {
 class AudioSource;
 class Runtime;
+class Scene;
 class Text;
 class UiImage;
 } // namespace stage
@@ -71,11 +73,14 @@ private:
     void startTypingTick();
     float typingVolume_ = 1;
     void fallBackIfLoadFailed();
-    // The next scene's world art, rasterised a few pictures a frame while the bar fills,
-    // so that its first frame only draws.
+    // The next scene, built (not live) when the bar starts and made live when it is full,
+    // and its art, rasterised a few pictures a frame while the bar fills: the frame that
+    // changes the scene only makes it live and draws it.
     void prepareNextScene();
     void warmNextScene();
     static constexpr std::size_t kWarmupsPerFrame = 2;
+    std::unique_ptr<stage::Scene> next_;
+    int nextNumber_ = -1;
     std::vector<stage::TextureNeed> warmups_;
     std::size_t warmed_ = 0;
     std::string requested_;

@@ -201,6 +201,51 @@ TEST_F(LifecycleTest, AFailedRequestedLoadKeepsTheSceneAndIsRemembered) {
     EXPECT_EQ(rt.scenes().firstLoadError()->file, "broken.json");
 }
 
+// A scene built ahead (a loading screen builds the next one while its bar fills) runs no
+// hook until it is installed at the end of a frame, and then the same hooks in the same
+// order as a requested load of the same file; a later request of either kind wins.
+TEST_F(LifecycleTest, ASceneBuiltAheadGoesLiveAtTheEndOfTheFrameLikeARequestedLoad) {
+    const std::string text = R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "label": "a"}],
+         "children": [{"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Recorder", "label": "h"}]}]})";
+    rt.scenes().setBuilder([&](std::string_view name, std::optional<ContentError>& err) {
+        return SceneLoader(rt).loadText(text, "fixture.json", std::string(name), err);
+    });
+    rt.scenes().requestLoad("Loaded");
+    rt.frame(0.02f);
+    rt.frame(0.02f);
+    const J loaded = take();
+
+    std::optional<ContentError> err;
+    std::unique_ptr<Scene> ahead = rt.scenes().build("Ahead", err);
+    ASSERT_TRUE(ahead) << err->text();
+    rt.frame(0.02f);
+    EXPECT_EQ(take(), (J{"a:update", "b:update"})) << "built, not live";
+    rt.scenes().requestInstall(std::move(ahead));
+    EXPECT_TRUE(rt.scenes().loadPending());
+    rt.frame(0.02f);
+    EXPECT_EQ(rt.scenes().activeSceneName(), "Ahead");
+    rt.frame(0.02f);
+    J installed = take();
+    // The frame of the change still updates the leaving scene, then it goes.
+    ASSERT_GE(installed.size(), 4u);
+    EXPECT_EQ(J(installed.begin(), installed.begin() + 4), (J{"a:update", "b:update", "a:disable", "b:disable"}));
+    installed.erase(installed.begin(), installed.begin() + 6);  // the two destroys
+    EXPECT_EQ(installed, J(loaded.begin(), loaded.end()));
+
+    // A load asked after the install replaces it, and the other way round.
+    rt.scenes().requestInstall(rt.scenes().build("Dropped", err));
+    rt.scenes().requestLoad("Later");
+    rt.frame(0.02f);
+    EXPECT_EQ(rt.scenes().activeSceneName(), "Later");
+    rt.scenes().requestLoad("Dropped");
+    rt.scenes().requestInstall(rt.scenes().build("Kept", err));
+    rt.frame(0.02f);
+    EXPECT_EQ(rt.scenes().activeSceneName(), "Kept");
+    EXPECT_FALSE(rt.scenes().loadPending());
+}
+
 TEST_F(LifecycleTest, CloneRunsHooksAndRemapsInnerReferences) {
     SceneObject* outside = rt.scenes().createObject("Outside");
     SceneObject* root = rt.scenes().createObject("Root");
