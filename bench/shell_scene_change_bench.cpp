@@ -1,13 +1,16 @@
 // A scene change as the child sees it: the loading screen fills its bar and loads the
 // lounge. Measured on the program's own headless set-up (software drawing): the frame in
-// which the bar is full and the lounge is loaded (built, made live and drawn for the first
-// time), and the longest of the 60 frames after it.
+// which the bar is full and the lounge goes live (built and rasterised while the bar filled,
+// drawn under the opaque fader), the longest of the 60 frames after it (the fader clearing,
+// the family's bar closing), and for comparison the median frame of the lounge a second
+// later, when only its own drawing is left.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
@@ -31,7 +34,7 @@ static void BM_LoadingScreenToLounge(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    double worstLoad = 0, worstAfter = 0, worstBefore = 0;
+    double worstLoad = 0, worstAfter = 0, worstBefore = 0, loungeMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         resetGameStatics();
@@ -57,6 +60,10 @@ static void BM_LoadingScreenToLounge(benchmark::State& state) {
         }
         double afterMs = 0;
         for (int i = 0; i < 60; ++i) afterMs = std::max(afterMs, frameMs(*rt));
+        std::vector<double> later;
+        for (int i = 0; i < 31; ++i) later.push_back(frameMs(*rt));
+        std::nth_element(later.begin(), later.begin() + 15, later.end());
+        loungeMs = std::max(loungeMs, later[15]);
         state.ResumeTiming();
         state.SetIterationTime(loadMs / 1000.0);
         worstLoad = std::max(worstLoad, loadMs);
@@ -68,6 +75,7 @@ static void BM_LoadingScreenToLounge(benchmark::State& state) {
     state.counters["worstLoadFrameMs"] = worstLoad;
     state.counters["worstFrameAfterMs"] = worstAfter;
     state.counters["worstLoadingFrameMs"] = worstBefore;
+    state.counters["loungeMedianFrameMs"] = loungeMs;
 }
 BENCHMARK(BM_LoadingScreenToLounge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -17,6 +17,49 @@ RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, Run
     : renderer_(renderer), textures_(textures), rt_(rt) {
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+RenderContext::~RenderContext() {
+    if (fill_) SDL_DestroyTexture(fill_);
+}
+
+bool RenderContext::fillByCopy(const Rect& px, SDL_Color c) {
+    if (!software_ || c.a == 255) return false;
+    const int width = static_cast<int>(std::ceil(view_.screen.x)), height = static_cast<int>(std::ceil(view_.screen.y));
+    SDL_Rect screen{0, 0, width, height};
+    SDL_Rect target{static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)),
+                    static_cast<int>(std::lround(px.x + px.width)) - static_cast<int>(std::lround(px.x)),
+                    static_cast<int>(std::lround(px.y + px.height)) - static_cast<int>(std::lround(px.y))};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&target, &screen, &area)) return false;
+    // Small rectangles blend fast enough; the texture pays off over large ones.
+    if (static_cast<long>(area.w) * area.h * 4 < static_cast<long>(width) * height) return false;
+    if (!fill_ || fillWidth_ != width || fillHeight_ != height) {
+        if (fill_) SDL_DestroyTexture(fill_);
+        fill_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!fill_) return false;
+        fillWidth_ = width;
+        fillHeight_ = height;
+        fillPixel_ = ~Uint32{0};  // no colour yet
+        SDL_SetTextureBlendMode(fill_, SDL_BLENDMODE_BLEND);
+    }
+    const Uint32 pixel = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+    if (pixel != fillPixel_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(fill_, nullptr, &pixels, &pitch) != 0) return false;
+        for (int row = 0; row < height; ++row) {
+            auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
+            std::fill_n(line, width, pixel);
+        }
+        SDL_UnlockTexture(fill_);
+        fillPixel_ = pixel;
+    }
+    SDL_SetTextureAlphaMod(fill_, c.a);
+    SDL_RenderCopy(renderer_, fill_, &area, &area);
+    return true;
 }
 
 void RenderContext::setTint(SDL_Texture* tex, Color tint) {
@@ -67,12 +110,30 @@ float axisScale(const Affine& m) {
 }
 } // namespace
 
+bool RenderContext::touchesScreen(const Rect& local, const Affine& localToScreen) const {
+    const Vec2 corners[4] = {localToScreen.apply({local.x, local.y}),
+                             localToScreen.apply({local.x + local.width, local.y}),
+                             localToScreen.apply({local.x, local.y + local.height}),
+                             localToScreen.apply({local.x + local.width, local.y + local.height})};
+    float left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const Vec2& c : corners) {
+        left = std::min(left, c.x);
+        right = std::max(right, c.x);
+        top = std::min(top, c.y);
+        bottom = std::max(bottom, c.y);
+    }
+    return right >= 0 && bottom >= 0 && left <= view_.screen.x && top <= view_.screen.y;
+}
+
 void RenderContext::drawSprite(const Sprite& s, const Affine& localToWorld, Color tint, bool flipX, bool flipY) {
     if (tint.a <= 0) return;
     Affine m = view_.worldToScreenAffine() * withFlips(localToWorld, flipX, flipY);
+    Rect r = s.localRect(s.size());
+    // A sprite wholly off the screen is not drawn, and its picture is not rasterised for it
+    // (characters shrinking in a panel that slides out of view would be, at every size step).
+    if (!touchesScreen(r, m)) return;
     const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
     if (!t) return;
-    Rect r = s.localRect(s.size());
     copyTransformed(t->texture, SDL_Rect{0, 0, t->width, t->height}, r.x, r.y, r.x + r.width, r.y + r.height, m, tint);
 }
 
@@ -172,6 +233,10 @@ void RenderContext::drawTextureScreen(SDL_Texture* tex, const Rect& px, Color ti
 void RenderContext::fillRectScreen(const Rect& px, Color c) {
     if (c.a <= 0) return;
     SDL_Color k = toSdlColor(c);
+    if (fillByCopy(px, k)) {
+        ++drawCalls;
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
     SDL_FRect r{px.x, px.y, px.width, px.height};

@@ -21,6 +21,9 @@ SDL_Color toSdlColor(Color c);
 class RenderContext {
 public:
     RenderContext(SDL_Renderer* renderer, TextureCache& textures, Runtime& rt);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
     Runtime& runtime() const { return rt_; }
@@ -66,6 +69,8 @@ public:
     int drawCalls = 0;
 
 private:
+    // Whether the local rectangle, mapped to screen pixels, reaches into the screen.
+    bool touchesScreen(const Rect& local, const Affine& localToScreen) const;
     // Copies src of tex over the local rectangle (x0, y0)-(x1, y1) (local y up) mapped to the
     // screen by M; the top of src lands on local y1.
     void copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
@@ -74,7 +79,17 @@ private:
     // A nine-slice of drawn size `size` (local units) mapped to the screen by m.
     void drawNine(const Sprite& s, const TextureCache::Texture& t, Vec2 size, const Affine& m, Color tint);
 
+    // A translucent plain rectangle over a large part of the screen, drawn by the software
+    // renderer as a copy from a screen-sized opaque texture of its colour with a constant
+    // alpha, which it blends about four times faster than a filled rectangle (a fader or a
+    // popup's dimming layer is one every frame). False when it does not apply.
+    bool fillByCopy(const Rect& px, SDL_Color c);
+
     SDL_Renderer* renderer_;
+    bool software_ = false;
+    SDL_Texture* fill_ = nullptr;
+    int fillWidth_ = 0, fillHeight_ = 0;
+    Uint32 fillPixel_ = 0;
     TextureCache& textures_;
     Runtime& rt_;
     View view_;

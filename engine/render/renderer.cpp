@@ -190,6 +190,12 @@ void Renderer::render() {
     SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
     SDL_RenderClear(sdl);
 
+    // Under an overlay that hides the whole screen (a fader fully out, the first frame of a
+    // scene) nothing can be seen: the world and the canvases are sorted as usual but not
+    // painted.
+    const bool covered =
+        std::any_of(overlays_.begin(), overlays_.end(), [](const ScreenOverlay* o) { return o->coversScreen(); });
+
     // The world, sorted.
     world_.clear();
     drawn_.clear();
@@ -207,7 +213,7 @@ void Renderer::render() {
             return a.component < b.component;
         });
         for (const WorldEntry& e : world_) {
-            e.drawable->draw(ctx);
+            if (!covered) e.drawable->draw(ctx);
             drawn_.push_back(e.drawable);
         }
     } else if (!noCameraLogged_) {
@@ -225,7 +231,10 @@ void Renderer::render() {
         return a.seq < b.seq;
     });
     std::size_t next = 0;
-    drawScreenPass(ScreenPass::Canvas, next);
+    if (covered)
+        while (next < screen_.size() && screen_[next].pass == static_cast<int>(ScreenPass::Canvas)) ++next;
+    else
+        drawScreenPass(ScreenPass::Canvas, next);
     overlayOrder_.assign(overlays_.begin(), overlays_.end());
     std::sort(overlayOrder_.begin(), overlayOrder_.end(), [](const ScreenOverlay* a, const ScreenOverlay* b) {
         if (a->object().serial() != b->object().serial()) return a->object().serial() < b->object().serial();

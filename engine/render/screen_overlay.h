@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/sprite.h"
@@ -21,6 +22,9 @@ public:
     void onEnable() override;
     void onDisable() override;
     void drawOverlay(RenderContext& ctx) const;
+    // Whether it hides the whole screen: a plain colour drawn fully opaque (a picture may
+    // have see-through pixels).
+    bool coversScreen() const { return !texture && color.a * std::clamp(opacity, 0.f, 1.f) >= 1; }
 
     template <class B> static void describe(B& b) {
         b.field("texture", &ScreenOverlay::texture);

@@ -62,6 +62,16 @@ const TextureCache::Texture* TextureCache::get(const Sprite& sprite, float artSc
             t.lastUsed = frame_;
             return &t;
         }
+    // Shown at most kShrinkSteps buckets smaller than a texture it has, a sprite draws that
+    // one scaled down instead of being rasterised anew: sprites shrinking together (a panel
+    // of characters closing) would otherwise all rasterise in the same frames.
+    Texture* larger = nullptr;
+    for (auto& t : entry.levels)
+        if (t.bucket > bucket && t.bucket <= bucket + kShrinkSteps && (!larger || t.bucket < larger->bucket)) larger = &t;
+    if (larger) {
+        larger->lastUsed = frame_;
+        return larger;
+    }
     return rasterise(sprite, entry, bucket);
 }
 

@@ -20,7 +20,8 @@ class Log;
 // SVG files are rasterised at the size they are shown (IMG_LoadSizedSVG_RW), PNG files at
 // their own size. Sizes are rounded up to buckets a quarter octave apart (factors of 2^0.25
 // ≈ 1.19), so that a sprite being zoomed or tweened in scale is rasterised a few times, not
-// every frame, and is never drawn magnified by more than one bucket step.
+// every frame, and is never drawn magnified by more than one bucket step. A sprite shown up
+// to kShrinkSteps buckets smaller than a texture it has draws that one scaled down.
 class TextureCache {
 public:
     struct Texture {
@@ -52,6 +53,7 @@ public:
     // How many times an image was rasterised or decoded (to check caching).
     std::uint64_t rasterCount() const { return rasters_; }
 
+    static constexpr int kShrinkSteps = 2;  // a factor of 2^0.5 at most
     static int bucketFor(float artScale);
     static float bucketScale(int bucket);
 

@@ -35,8 +35,10 @@ TEST(RenderScreenshot, WritesAPngOfTheLastFrame) {
 TEST(RenderScreenshot, OverlayCoversWorldAndCanvasesButNotAdsOrDebug) {
     render_test::Stage s(2048, 1536);
     s.square("World", {0, 0}, {1, 0, 0, 1});
-    s.renderer->addScreenCallback(ScreenPass::Canvas, 0, [](RenderContext& ctx) {
+    int canvasDraws = 0;
+    s.renderer->addScreenCallback(ScreenPass::Canvas, 0, [&canvasDraws](RenderContext& ctx) {
         ctx.fillRectScreen({0, 0, 100, 100}, {0, 1, 0, 1});
+        ++canvasDraws;
     });
     s.renderer->addScreenCallback(ScreenPass::Ads, 0, [](RenderContext& ctx) {
         ctx.fillRectScreen({200, 0, 100, 100}, {0, 0, 1, 1});
@@ -45,17 +47,35 @@ TEST(RenderScreenshot, OverlayCoversWorldAndCanvasesButNotAdsOrDebug) {
     overlay->color = {1, 1, 1, 1};
     overlay->opacity = 0.5f;
     Image img = s.capture();
-    EXPECT_EQ(img.at(1024, 768), rgb(255, 128, 128));  // red world, half white in front
-    EXPECT_EQ(img.at(50, 50), rgb(128, 255, 128));     // the canvas is under the overlay too
-    EXPECT_EQ(img.at(250, 50), rgb(0, 0, 255));        // the ads view is above it
-    EXPECT_EQ(img.at(1500, 100), rgb(128, 128, 128));  // the black background, half white
+    // Half of 255 is 127 or 128, as the software renderer rounds the blend of a large cover.
+    auto half = [](std::uint8_t v) { return v == 127 || v == 128; };
+    auto red = img.at(1024, 768);  // red world, half white in front
+    EXPECT_TRUE(red.r == 255 && half(red.g) && half(red.b)) << int(red.r) << " " << int(red.g) << " " << int(red.b);
+    auto green = img.at(50, 50);  // the canvas is under the overlay too
+    EXPECT_TRUE(half(green.r) && green.g == 255 && half(green.b)) << int(green.r) << " " << int(green.g) << " " << int(green.b);
+    EXPECT_EQ(img.at(250, 50), rgb(0, 0, 255));  // the ads view is above it
+    auto black = img.at(1500, 100);  // the black background, half white
+    EXPECT_TRUE(half(black.r) && half(black.g) && half(black.b)) << int(black.r);
     overlay->opacity = 0;
     img = s.capture();
     EXPECT_EQ(img.at(1024, 768), rgb(255, 0, 0));
     overlay->opacity = 1;
+    canvasDraws = 0;
     img = s.capture();
     EXPECT_EQ(img.at(1024, 768), rgb(255, 255, 255));
     EXPECT_EQ(img.at(250, 50), rgb(0, 0, 255));
+    // Wholly hidden, the world and the canvases are not painted (the cover and the ads view
+    // are the only draws), but the world's order is kept for the dump.
+    s.rt.frame(0.02f);
+    EXPECT_EQ(canvasDraws, 0);
+    EXPECT_EQ(s.renderer->lastFrame().drawCalls, 2);
+    ASSERT_EQ(s.renderer->drawnLastFrame().size(), 1u);
+    EXPECT_EQ(s.renderer->drawnLastFrame()[0]->drawOwner().object().name, "World");
+    // A picture may have see-through pixels: under it everything is painted.
+    overlay->texture = s.sprite("white.svg");
+    s.rt.frame(0.02f);
+    EXPECT_EQ(canvasDraws, 1);
+    EXPECT_EQ(s.renderer->lastFrame().drawCalls, 4);
 }
 
 TEST(RenderScreenshot, ScreenDrawersByPassThenOrderThenRegistration) {

@@ -249,6 +249,28 @@ TEST(RenderSprite, RasterisesOncePerSizeBucket) {
     s.camera->orthographicSize = 2.7f;
     s.rt.frame(0.02f);
     EXPECT_EQ(cache.rasterCount(), 3u);
+    // Up to two buckets smaller than a texture it has, a sprite draws that one scaled down;
+    // smaller still, it gets its own.
+    s.camera->orthographicSize = 5.4f;
+    for (float k : {0.8f, 0.6f}) {
+        sr->transform().setLocalScale({k, k, 1});
+        s.rt.frame(0.02f);
+    }
+    EXPECT_EQ(cache.rasterCount(), 3u);
+    Image img = s.capture();
+    EXPECT_EQ(img.at(960 + 29, 540), rgb(255, 255, 255)) << "drawn at its size, from the larger texture";
+    EXPECT_EQ(img.at(960 + 31, 540), rgb(0, 0, 0));
+    sr->transform().setLocalScale({0.5f, 0.5f, 1});
+    s.rt.frame(0.02f);
+    EXPECT_EQ(cache.rasterCount(), 4u);
+    // Wholly off the screen a sprite is neither drawn nor rasterised; a corner in view is enough.
+    auto* away = s.square("Away", {10.5f, 0}, {1, 1, 1, 1});
+    away->sprite = s.sprite("panel.svg");
+    s.rt.frame(0.02f);
+    EXPECT_EQ(cache.rasterCount(), 4u);
+    away->transform().setPosition({10.f, 0});
+    s.rt.frame(0.02f);
+    EXPECT_EQ(cache.rasterCount(), 5u);
     EXPECT_EQ(TextureCache::bucketFor(1.0f), 0);
     EXPECT_EQ(TextureCache::bucketFor(2.0f), 4);
     EXPECT_EQ(TextureCache::bucketFor(1.01f), 1);

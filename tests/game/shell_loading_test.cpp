@@ -6,7 +6,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/content/registry.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screen_overlay.h"
+#include "engine/render/texture_cache.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/shell/GoToNewSceneScript.h"
@@ -135,6 +137,29 @@ TEST(LoadingScreen, LeadsToTheRequestedSceneAfterTheBarOrStaysForANumberThatIsNo
         EXPECT_EQ(ScreenFader::instance->FadingDirection, 1);
         EXPECT_FLOAT_EQ(ScreenFader::instance->opacity(), 1.f) << "faded out and left there";
     }
+}
+
+// While the bar fills, the loading screen builds the next scene and rasterises the pictures
+// its first frames draw (the world and the screen canvases): once the bar is full nothing is
+// rasterised any more, neither in the frame that changes the scene nor while the lounge's
+// family shrinks into its closing bar.
+TEST(LoadingScreen, PreparesTheNextSceneSoThatNothingIsRasterisedAfterTheBar) {
+    App app;
+    ASSERT_TRUE(app.open("LoadingScene")) << app.error;
+    app.frames(1);
+    LoadingScene::LoadScene(app.rt, 4);
+    app.frames(1);
+    auto* loading = app.at<LoadingScene>("Loading Screen");
+    ASSERT_NE(loading, nullptr);
+    auto& cache = app.rt.system<stage::Renderer>()->textures();
+    std::uint64_t rasters = 0;
+    ASSERT_GE(app.until([&] {
+        rasters = cache.rasterCount();
+        return loading->isBarFilled();
+    }, 4), 0);
+    ASSERT_GE(app.until([&] { return app.scene() == "4-Lounge"; }, 1), 0);
+    app.seconds(2);
+    EXPECT_EQ(cache.rasterCount(), rasters);
 }
 
 TEST(LoadingScreen, ASceneThatCannotBeLoadedLeadsToTheMainMenu) {
