@@ -14,6 +14,7 @@
 #include "game/activities/PlayDrumSoundScript.h"
 #include "game/activities/StateChangerObject.h"
 #include "game/activities/SwitcherObject.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/interactables/IsGlassCheck.h"
 #include "game/shell/EnableDisableItems.h"
 #include "tests/engine/device_temp_dir.h"
@@ -108,6 +109,11 @@ TEST(LoungeTaps, NumberGameUnlocksTheCassettePlayerForGood) {
     }
     Lounge again(data.path());
     EXPECT_TRUE(again.unlocked());
+    // The character the player's key locked comes out of the bar in the later visit too.
+    again.room.seconds(1);
+    CharacterBarController::instance->OpenPanel();
+    again.room.seconds(1);
+    EXPECT_TRUE(again.room.item("Grandpa").isAllowToDrag);
 }
 
 // Shows that end while interaction is locked (the helicopter's flight, a pour, an
