@@ -67,7 +67,9 @@ const TextureCache::Texture* TextureCache::get(const Sprite& sprite, float artSc
     // of characters closing) would otherwise all rasterise in the same frames.
     Texture* larger = nullptr;
     for (auto& t : entry.levels)
-        if (t.bucket > bucket && t.bucket <= bucket + kShrinkSteps && (!larger || t.bucket < larger->bucket)) larger = &t;
+        if (t.artSize == sprite.pixelSize && t.bucket > bucket && t.bucket <= bucket + kShrinkSteps &&
+            (!larger || t.bucket < larger->bucket))
+            larger = &t;
     if (larger) {
         larger->lastUsed = frame_;
         return larger;
