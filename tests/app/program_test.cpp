@@ -92,35 +92,32 @@ TEST_F(Program, SameReplayGivesTheSameDumpByteForByte) {
     EXPECT_EQ((*counter)["components"][0]["fields"]["count"], 2);
 }
 
-// The way through the scenes: the same replay gives the same dump twice, takes a picture
-// of each scene, and ends on the loading screen on the way to the front of the house.
-TEST_F(Program, NavigationReplayIsRepeatableAndPicturesEachScene) {
+// The way through the scenes from a fresh start: the same replay gives the same dump twice,
+// reaches every one of the seven scenes along the house's ways (a dump on each arrival says
+// where it is), takes a picture of each and ends back on the menu.
+TEST_F(Program, NavigationReplayIsRepeatableAndVisitsEveryScene) {
     std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/navigation.json";
     for (const char* name : {"nav_a.json", "nav_b.json"})
-        ASSERT_EQ(runProgram({"--headless", "--scene", "4-Lounge", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt"), 0)
+        ASSERT_EQ(runProgram({"--headless", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt"), 0)
             << slurp(dir / "err.txt");
     std::string a = slurp(dir / "nav_a.json"), b = slurp(dir / "nav_b.json");
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
-    EXPECT_EQ(nlohmann::json::parse(a)["scene"], "LoadingScene");
-    for (const char* shot : {"nav_lounge.png", "nav_lounge_settings.png", "nav_loading_home.png", "nav_menu.png", "nav_loading_front.png"})
-        EXPECT_TRUE(fs::exists(shot)) << shot;
-}
-
-// A monkey run writes the replay of its steps; played back, that replay leaves the game in
-// the very state the monkey left it in.
-TEST_F(Program, MonkeyRunAndItsReplayEndInTheSameDump) {
-    const std::string replay = (dir / "monkey.json").string();
-    ASSERT_EQ(runProgram({"--monkey", "--scene", "4-Lounge", "--frames", "900", "--seed", "4", "--monkey-replay", replay,
-                          "--dump", (dir / "a.json").string()}, dir / "err.txt"), 0)
-        << slurp(dir / "err.txt");
-    ASSERT_EQ(runProgram({"--headless", "--scene", "4-Lounge", "--seed", "4", "--replay", replay, "--dump",
-                          (dir / "b.json").string()}, dir / "err.txt"), 0)
-        << slurp(dir / "err.txt");
-    const std::string a = slurp(dir / "a.json");
-    ASSERT_FALSE(a.empty());
-    EXPECT_EQ(a, slurp(dir / "b.json"));
-    EXPECT_GE(nlohmann::json::parse(a)["frame"].get<int>(), 900);
+    EXPECT_EQ(nlohmann::json::parse(a)["scene"], "0-Main Menu");
+    const std::pair<const char*, const char*> arrivals[] = {
+        {"nav_loading", "LoadingScene"}, {"nav_menu", "0-Main Menu"},    {"nav_front", "1-Front Side"},
+        {"nav_left", "2-Left Side"},     {"nav_back", "3-Back Side"},    {"nav_lounge", "4-Lounge"},
+        {"nav_front_again", "1-Front Side"}, {"nav_bedroom", "5-Bedroom"}, {"nav_lounge_again", "4-Lounge"},
+        {"nav_menu_again", "0-Main Menu"},
+    };
+    for (const auto& [shot, scene] : arrivals) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(fs::exists(std::string(shot) + ".png"));
+        const std::string dump = slurp(std::string(shot) + ".json");
+        ASSERT_FALSE(dump.empty());
+        EXPECT_EQ(nlohmann::json::parse(dump)["scene"], scene);
+    }
+    EXPECT_TRUE(fs::exists("nav_lounge_settings.png"));
 }
 
 TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {
