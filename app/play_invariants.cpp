@@ -114,6 +114,7 @@ PlayInvariants::Room PlayInvariants::measureRoom() const {
 }
 
 void PlayInvariants::sceneStarted() {
+    sceneStart_ = rt_.clock.time;
     items_.clear();
     std::vector<stage::SceneObject*> all;
     rt_.scenes().collectAll(all);
@@ -216,7 +217,8 @@ std::optional<std::string> PlayInvariants::check(bool idle) {
     if (idle && !GameManager::gamePaused) {
         if (const stage::SceneObject* carried = ItemMover::selectedItem.get())
             return "no finger is down, yet \"" + pathOf(*carried) + "\" is still carried";
-        if (CameraController::stop) return "no finger is down, yet the camera lock is still set";
+        const bool opening = rt_.clock.time - sceneStart_ < limits_.openingSeconds;
+        if (CameraController::stop && !opening) return "no finger is down, yet the camera lock is still set";
     }
     return std::nullopt;
 }

@@ -49,8 +49,8 @@ const char* itemPlaceName(ItemPlace place);
 //   - the number of objects stays within twice (plus a slack) the number the scene started
 //     with;
 //   - no log line written since the last check is an error (isErrorLine);
-//   - when the room has been left alone (no finger down for a while), no item is carried and
-//     the camera lock is free.
+//   - when the room has been left alone (no finger down for a while), no item is carried and,
+//     once the scene's opening moves are over, the camera lock is free.
 // Reads only: nothing in the scene changes.
 class PlayInvariants {
 public:
@@ -62,6 +62,9 @@ public:
         // The object count may reach objectFactor x the count at the scene's start + objectSlack.
         double objectFactor = 2.0;
         std::size_t objectSlack = 200;
+        // Game seconds after a scene starts during which its opening moves may hold the camera
+        // lock (the character bar closes in 0.8 s at every room's start).
+        double openingSeconds = 1.0;
     };
 
     explicit PlayInvariants(stage::Runtime& rt) : PlayInvariants(rt, Limits{}) {}
@@ -98,6 +101,8 @@ private:
     Limits limits_;
     // The scene manager's install count when last seen; none before the first check.
     std::optional<std::uint64_t> sceneInstalls_;
+    // Game time of the first check in the current scene.
+    double sceneStart_ = 0;
     Room room_;
     std::size_t objectsAtStart_ = 0;
     std::size_t objectsHigh_ = 0;

@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenRoom, ::testing::Values(
     }, 0, "too many objects"},
     Breakage{"ErrorInTheLog", [](SmallRoom& r) { r.rt.log.write("Sequence not started: \"Cup\" is inactive"); }, 0,
              "error in the log: Sequence not started"},
-    Breakage{"CameraLockLeftSet", [](SmallRoom&) { CameraController::stop = true; }, 0, "camera lock", true},
+    // Within a second of the scene's start the lock may be its opening move's (the bar closing).
+    Breakage{"CameraLockLeftSet", [](SmallRoom&) { CameraController::stop = true; }, 1, "camera lock", true},
+    Breakage{"CameraLockOfTheOpeningMove", [](SmallRoom&) { CameraController::stop = true; }, 0.5f, "", true},
     Breakage{"ItemLeftInTheFinger", [](SmallRoom& r) { ItemMover::selectedItem = &r.ball->object(); }, 0,
              "\"Ball\" is still carried", true},
     Breakage{"CameraLockWhileAFingerIsDown", [](SmallRoom&) { CameraController::stop = true; }, 0, "", false}),
