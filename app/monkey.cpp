@@ -30,6 +30,7 @@ constexpr std::uint64_t kMonkeyStream = 0x6d6f6e6b6579ULL;
 Monkey::Monkey(stage::Runtime& rt, ReplayHooks hooks, MonkeyOptions options)
     : rt_(rt), hooks_(std::move(hooks)), options_(std::move(options)), random_(options_.seed ^ kMonkeyStream),
       invariants_(rt) {
+    invariants_.setUnbuiltScenes(options_.unbuiltScenes);
     one_.file = options_.replayFile.empty() ? "monkey" : options_.replayFile;
     if (const auto* renderer = rt.system<stage::Renderer>(); renderer && renderer->screenSize().y > 0)
         screenScale_ = renderer->screenSize().y / 1080.f;

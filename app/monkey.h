@@ -31,6 +31,8 @@ struct MonkeyOptions {
     std::string replayCommand;
     // A sample of memory, objects, log and files every simulated minute, as CSV; empty: none.
     std::string samplesFile;
+    // Scenes the project lists without a scene file: a failed load of one is expected.
+    std::vector<std::string> unbuiltScenes;
     // The scenes a jump may go to.
     std::vector<std::string> jumpScenes;
     // Chance per gesture of a jump to a random scene of jumpScenes.

@@ -42,13 +42,28 @@ std::string replayCommand(const Options& o, const std::string& scene, const std:
 
 // The project's scenes in its order, those with a scene file only; the others are told on
 // stdout when `tell`.
-std::vector<std::string> scenesWithFiles(stage::Runtime& rt, bool tell) {
+// The names of those without one go to `unbuilt` when given.
+std::vector<std::string> scenesWithFiles(stage::Runtime& rt, bool tell, std::vector<std::string>* unbuilt = nullptr) {
     std::vector<std::string> out;
     for (const auto& entry : rt.project.scenes) {
-        if (!rt.paths.resolve("scenes/" + entry.name + ".json").empty()) out.push_back(entry.name);
-        else if (tell) std::printf("monkey: \"%s\" is listed in the project but has no scene file; not played\n", entry.name.c_str());
+        if (!rt.paths.resolve("scenes/" + entry.name + ".json").empty()) {
+            out.push_back(entry.name);
+            continue;
+        }
+        if (tell) std::printf("monkey: \"%s\" is listed in the project but has no scene file; not played\n", entry.name.c_str());
+        if (unbuilt) unbuilt->push_back(entry.name);
     }
     return out;
+}
+
+// The monkey's seed for a later start of the app: a draw apart from every other seed's first
+// start (seed + 1 would replay the next seed's run).
+std::uint64_t launchSeed(std::uint64_t seed, int launch) {
+    if (launch == 1) return seed;
+    std::uint64_t mixed = seed + 0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(launch);
+    mixed = (mixed ^ (mixed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94d049bb133111ebULL;
+    return mixed ^ (mixed >> 31);
 }
 
 void printSummary(const Monkey& monkey, const Monkey::Result& result, std::uint64_t seed, int launch) {
@@ -79,7 +94,7 @@ int runMonkey(const Options& o) {
         return 2;
     }
     const std::string replayBase = o.monkeyReplay.empty() ? "monkey-replay.json" : o.monkeyReplay;
-    std::vector<std::string> scenes, existing;
+    std::vector<std::string> scenes, existing, unbuilt;
     std::size_t sceneIndex = 0;
     std::uint64_t firstFrames = 0;
     for (int launch = 1;; ++launch) {
@@ -90,7 +105,7 @@ int runMonkey(const Options& o) {
         if (int code = startRun(rt, o, start)) return code;
         if (scenes.empty()) {
             // A scene the project lists before its file is written is left out, and said so.
-            existing = scenesWithFiles(rt, true);
+            existing = scenesWithFiles(rt, true, &unbuilt);
             if (!o.scene.empty()) scenes.push_back(rt.scenes().activeSceneName());
             else scenes = existing;
             if (scenes.empty()) scenes.push_back(rt.scenes().activeSceneName());
@@ -104,11 +119,12 @@ int runMonkey(const Options& o) {
         }
 
         MonkeyOptions mo;
-        mo.seed = o.seed + static_cast<std::uint64_t>(launch - 1);
+        mo.seed = launchSeed(o.seed, launch);
         mo.frames = o.frames >= 0 ? static_cast<std::uint64_t>(o.frames) : 20000;
         mo.firstSceneFrames = firstFrames;
         mo.dt = o.dt;
         mo.jumpScenes = existing;
+        mo.unbuiltScenes = unbuilt;
         mo.scenes.assign(scenes.begin() + static_cast<std::ptrdiff_t>(sceneIndex), scenes.end());
         mo.replayFile = launchFile(replayBase, launch);
         mo.replayCommand = replayCommand(o, rt.scenes().activeSceneName(), mo.replayFile);
@@ -120,9 +136,9 @@ int runMonkey(const Options& o) {
         printSummary(monkey, result, o.seed, launch);
         if (!result.ok) {
             std::fprintf(stderr,
-                         "monkey: seed %llu, step %llu (frame %llu) in \"%s\": %s\n"
+                         "monkey: seed %llu launch %d, step %llu (frame %llu) in \"%s\": %s\n"
                          "monkey: the replay of the steps so far: %s\n",
-                         static_cast<unsigned long long>(mo.seed), static_cast<unsigned long long>(result.step),
+                         static_cast<unsigned long long>(o.seed), launch, static_cast<unsigned long long>(result.step),
                          static_cast<unsigned long long>(result.frame), result.scene.c_str(), result.message.c_str(),
                          mo.replayCommand.c_str());
             return result.message.rfind("a step could not be played", 0) == 0 ? 1 : 3;

@@ -182,6 +182,12 @@ std::optional<std::string> PlayInvariants::checkItems() {
     return std::nullopt;
 }
 
+bool PlayInvariants::isUnbuiltSceneLoad(std::string_view line) const {
+    for (const std::string& scene : unbuiltScenes_)
+        if (startsWith(line, "Scene load failed: scenes/" + scene + ".json: ")) return true;
+    return false;
+}
+
 std::optional<std::string> PlayInvariants::checkLog() {
     const stage::Log& log = rt_.log;
     const std::uint64_t fresh = log.written() - logWritten_;
@@ -189,7 +195,7 @@ std::optional<std::string> PlayInvariants::checkLog() {
     const auto& lines = log.lines();
     const std::size_t first = lines.size() - std::min<std::uint64_t>(fresh, lines.size());
     for (std::size_t i = first; i < lines.size(); ++i)
-        if (isErrorLine(lines[i])) return "error in the log: " + lines[i];
+        if (isErrorLine(lines[i]) && !isUnbuiltSceneLoad(lines[i])) return "error in the log: " + lines[i];
     return std::nullopt;
 }
 

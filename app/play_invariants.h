@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/math.h"
 
@@ -70,6 +71,12 @@ public:
     explicit PlayInvariants(stage::Runtime& rt) : PlayInvariants(rt, Limits{}) {}
     PlayInvariants(stage::Runtime& rt, Limits limits);
 
+    // Scenes the project lists without a scene file (the run says so at its start). A door
+    // to one of them fails to load and the game goes on elsewhere: that log line is the
+    // game's handling of content still to come, not a fault of play. Any other failed load
+    // still is one.
+    void setUnbuiltScenes(std::vector<std::string> scenes) { unbuiltScenes_ = std::move(scenes); }
+
     // Checks the state now. `idle`: no finger has been down for at least a second of game
     // time. Returns the first broken invariant, or nothing.
     std::optional<std::string> check(bool idle);
@@ -96,6 +103,7 @@ private:
     ItemPlace placeOf(const Interactable& item) const;
     std::optional<std::string> checkItems();
     std::optional<std::string> checkLog();
+    bool isUnbuiltSceneLoad(std::string_view line) const;
 
     stage::Runtime& rt_;
     Limits limits_;
@@ -110,6 +118,7 @@ private:
     std::uint64_t checks_ = 0;
     std::uint64_t logWritten_ = 0;
     std::unordered_map<std::uint64_t, Watched> items_;  // by object serial
+    std::vector<std::string> unbuiltScenes_;
     std::array<std::uint64_t, static_cast<std::size_t>(ItemPlace::Count)> places_{};
 };
 

@@ -81,9 +81,10 @@ for scene in "${scenes[@]}"; do
   for ((s = seed; s < seed + seeds; s++)); do
     name=$(printf '%s' "$scene" | tr -c 'A-Za-z0-9_-' '_')-$s
     rc=$(cat "$out/$name.rc" 2>/dev/null || echo "?")
-    summary=$(grep -h '^monkey: seed' "$out/$name.out" | tail -n 1 || true)
-    played=$(sed -n 's/.*: \([0-9]*\) frames, .*/\1/p' <<<"$summary")
-    gestures=$(sed -n 's/.* \([0-9]*\) gestures, .*/\1/p' <<<"$summary")
+    # One summary line per start of the app (the game may quit and be started again).
+    summary=$(grep -h '^monkey: seed' "$out/$name.out" || true)
+    played=$(sed -n 's/.*: \([0-9]*\) frames, .*/\1/p' <<<"$summary" | awk '{ n += $1 } END { if (NR) print n }')
+    gestures=$(sed -n 's/.* \([0-9]*\) gestures, .*/\1/p' <<<"$summary" | awk '{ n += $1 } END { if (NR) print n }')
     result=ok
     if [ "$rc" != 0 ] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$out/$name.err"; then
       failed=$((failed + 1))

@@ -74,6 +74,23 @@ TEST(PlayInvariants, ErrorLinesAreTheEnginesFaultLines) {
         EXPECT_FALSE(playhouse::isErrorLine(line)) << line;
 }
 
+// A door to a scene the project lists but has no file for yet fails to load and the game
+// goes on; a failed load of any other scene is still a fault.
+TEST(PlayInvariants, OnlyTheLoadOfASceneWithoutAFileMayFail) {
+    SmallRoom room;
+    playhouse::PlayInvariants invariants(room.rt);
+    invariants.setUnbuiltScenes({"1-Front Side"});
+    ASSERT_FALSE(invariants.check(false));
+    // The line the program's scene manager writes for the main menu's play button.
+    room.rt.log.write(
+        "Scene load failed: scenes/1-Front Side.json: no scene named '1-Front Side' (missing file 'scenes/1-Front Side.json')");
+    EXPECT_FALSE(invariants.check(false));
+    room.rt.log.write("Scene load failed: scenes/1-Front Side 2.json: no scene named '1-Front Side 2'");
+    const auto broken = invariants.check(false);
+    ASSERT_TRUE(broken);
+    EXPECT_NE(broken->find("1-Front Side 2"), std::string::npos) << *broken;
+}
+
 struct Breakage {
     const char* name;
     std::function<void(SmallRoom&)> breakIt;
