@@ -196,7 +196,7 @@ bool Monkey::gesture() {
     }
     if (r < 68) return doubleGrab();
     if (r < 71) return mash();
-    if (r < 74) return play({{"back", true}});
+    if (r < 74) return options_.backKey ? play({{"back", true}}) : idle();
     if (r < 76) {
         networkOn_ = !networkOn_;
         return play({{"network", networkOn_}});

@@ -33,6 +33,9 @@ struct MonkeyOptions {
     std::string samplesFile;
     // Scenes the project lists without a scene file: a failed load of one is expected.
     std::vector<std::string> unbuiltScenes;
+    // Whether the monkey presses the back key (which opens the exit prompt, whose yes ends the
+    // app). A soak measures one process for hours and plays without it.
+    bool backKey = true;
     // The scenes a jump may go to.
     std::vector<std::string> jumpScenes;
     // Chance per gesture of a jump to a random scene of jumpScenes.

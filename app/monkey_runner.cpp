@@ -125,6 +125,7 @@ int runMonkey(const Options& o) {
         mo.dt = o.dt;
         mo.jumpScenes = existing;
         mo.unbuiltScenes = unbuilt;
+        mo.backKey = !o.monkeyNoBack;
         mo.scenes.assign(scenes.begin() + static_cast<std::ptrdiff_t>(sceneIndex), scenes.end());
         mo.replayFile = launchFile(replayBase, launch);
         mo.replayCommand = replayCommand(o, rt.scenes().activeSceneName(), mo.replayFile);

@@ -35,6 +35,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--monkey-replay", o.monkeyReplay, "Where the monkey writes the replay of its steps (default monkey-replay.json)");
     app.add_flag("--list-scenes", o.listScenes, "Print the project's scenes that have a scene file, one a line, and end");
     app.add_option("--monkey-samples", o.monkeySamples, "CSV of memory, objects, log and open files every simulated minute");
+    app.add_flag("--monkey-no-back", o.monkeyNoBack,
+                 "The monkey never presses back, so the exit prompt never ends the app: a soak stays in one process");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,7 +4,11 @@
 # scene objects, the log's kept lines, the sound records, tweens and timed sequences. After the
 # warm-up (the first WARMUP minutes) every curve must be flat: the script prints, per scene, a
 # table of the samples and the slope of each curve (a least-squares line through the samples
-# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG.
+# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG. A scene
+# whose resident memory grows by more than 1 % of its mean (and 1 MiB) per hour, whose open
+# files or objects grow (by half a file, or 1 % of the objects and one, per hour), or whose run
+# fails, fails the soak. The monkey plays without the back key here: its exit prompt would end
+# the app, and the soak measures one process (the monkey runs of scripts/monkey.sh press it).
 #
 # Usage: scripts/soak.sh [HOURS] [SEED] [SCENE...]
 #   HOURS  simulated hours per scene (default 2; fractions allowed: 0.25)
@@ -52,7 +56,7 @@ for scene in "${scenes[@]}"; do
   (
     set +e
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" --monkey --scene "$scene" --seed "$seed" \
-      --frames "$frames" --width "$width" --height "$height" --monkey-replay "$out/$n.json" \
+      --frames "$frames" --width "$width" --height "$height" --monkey-replay "$out/$n.json" --monkey-no-back \
       --monkey-samples "$out/$n.csv" >"$out/$n.out" 2>"$out/$n.err"
     echo $? >"$out/$n.rc"
   ) &
@@ -68,7 +72,7 @@ for scene in "${scenes[@]}"; do
   n=$(name "$scene")
   csv=$out/$n.csv
   rc=$(cat "$out/$n.rc" 2>/dev/null || echo "?")
-  [ "$rc" = 0 ] || failed=$((failed + 1))
+  rm -f "$out/$n.growing"
   {
     echo "== $scene (seed $seed, $hours simulated hours, exit $rc)"
     [ "$rc" = 0 ] || grep -h '^monkey: seed' "$out/$n.err" | head -n 1
@@ -87,12 +91,19 @@ for scene in "${scenes[@]}"; do
           split("rss_kb files objects log_lines log_bytes sounds tweens sequences", names, " ")
           printf "slope per simulated hour after %d minutes (%d samples):", warmup, n
           d = n * sxx - sx * sx
-          for (c = 3; c <= 10; c++) printf " %s %+.1f", names[c - 2], d ? 60 * (n * sxy[c] - sx * sy[c]) / d : 0
-          printf "\n" }' "$csv"
+          for (c = 3; c <= 10; c++) { slope[c] = d ? 60 * (n * sxy[c] - sx * sy[c]) / d : 0; printf " %s %+.1f", names[c - 2], slope[c] }
+          printf "\n"
+          growing = ""
+          if (slope[3] > 1024 && slope[3] > 0.01 * sy[3] / n) growing = growing " resident memory"
+          if (slope[4] > 0.5) growing = growing " open files"
+          if (slope[5] > 1 + 0.01 * sy[5] / n) growing = growing " objects"
+          printf "after the warm-up: rss %d to %d KiB (mean %d), objects %d to %d, open files %d to %d: %s\n", lo[3], hi[3], sy[3] / n, lo[5], hi[5], lo[4], hi[4], growing == "" ? "flat" : "GROWING:" growing
+          if (growing != "") exit 1 }' "$csv" || touch "$out/$n.growing"
     else
       echo "no samples"
     fi
   } | tee -a "$summary"
+  if [ "$rc" != 0 ] || [ -e "$out/$n.growing" ]; then failed=$((failed + 1)); fi
 done
 
 # The curves: resident memory and the object count per scene, over simulated minutes.
