@@ -58,10 +58,12 @@ play() {
   local scene=$1 s=$2 name
   name=$(printf '%s' "$scene" | tr -c 'A-Za-z0-9_-' '_')-$s
   set +e
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" --monkey --scene "$scene" --seed "$s" \
-    --frames "$frames" --width "$width" --height "$height" --monkey-replay "$out/$name.json" \
-    >"$out/$name.out" 2>"$out/$name.err"
-  echo $? >"$out/$name.rc"
+  # The run's processor time (user and system seconds) goes to .time.
+  local TIMEFORMAT='%U %S'
+  { time SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" --monkey --scene "$scene" --seed "$s" \
+      --frames "$frames" --width "$width" --height "$height" --monkey-replay "$out/$name.json" \
+      >"$out/$name.out" 2>"$out/$name.err"
+    echo $? >"$out/$name.rc"; } 2>"$out/$name.time"
 }
 
 start=$(date +%s)
@@ -76,7 +78,9 @@ done
 wait || true
 
 failed=0
-printf '%-16s %6s %9s %9s  %s\n' scene seed frames gestures result
+total_frames=0
+total_cpu=0
+printf '%-16s %6s %9s %9s %8s %9s  %s\n' scene seed frames gestures cpu_s s/kframe result
 for scene in "${scenes[@]}"; do
   for ((s = seed; s < seed + seeds; s++)); do
     name=$(printf '%s' "$scene" | tr -c 'A-Za-z0-9_-' '_')-$s
@@ -90,7 +94,11 @@ for scene in "${scenes[@]}"; do
       failed=$((failed + 1))
       result="FAILED (exit $rc): $(grep -hE '^monkey: seed|ERROR:|runtime error:' "$out/$name.err" | head -n 1)"
     fi
-    printf '%-16s %6s %9s %9s  %s\n' "$scene" "$s" "${played:-?}" "${gestures:-?}" "$result"
+    cpu=$(awk '{ printf "%.1f", $1 + $2 }' "$out/$name.time" 2>/dev/null || true)
+    per=$(awk -v c="${cpu:-0}" -v f="${played:-0}" 'BEGIN { if (f > 0) printf "%.2f", 1000 * c / f; else print "?" }')
+    total_frames=$((total_frames + ${played:-0}))
+    total_cpu=$(awk -v a="$total_cpu" -v b="${cpu:-0}" 'BEGIN { print a + b }')
+    printf '%-16s %6s %9s %9s %8s %9s  %s\n' "$scene" "$s" "${played:-?}" "${gestures:-?}" "${cpu:-?}" "$per" "$result"
     if [ "$result" != ok ]; then
       echo "    replay: $program --headless --scene '$scene' --seed $s --width $width --height $height --replay $out/$name.json"
       echo "    output: $out/$name.err"
@@ -99,5 +107,6 @@ for scene in "${scenes[@]}"; do
 done
 runs=$(( ${#scenes[@]} * seeds ))
 echo "monkey: ${#scenes[@]} scenes x $seeds seeds x $frames frames in $(( $(date +%s) - start )) s"
+echo "monkey: $total_frames frames played in all, $total_cpu processor seconds"
 echo "monkey: $(( runs - failed )) passed, $failed failed"
 [ "$failed" -eq 0 ]
