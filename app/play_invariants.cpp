@@ -158,9 +158,12 @@ std::optional<std::string> PlayInvariants::checkItems() {
         const ItemPlace place = placeOf(*item);
         ++places_[static_cast<std::size_t>(place)];
         // A finger may carry an item past the background on a screen wider than the room, and
-        // a flight may start there; where it comes to rest must be inside.
+        // a flight may start there; where it comes to rest must be inside. The character bar
+        // hangs from the camera and scrolls, so a slot may be past the room's edge on a narrow
+        // or wide screen: the bar is a place of its own (far away still counts, above).
         const bool inRoom = !room_.known || (p.x >= room_.min.x && p.x <= room_.max.x && p.y >= room_.min.y && p.y <= room_.max.y);
-        if (!inRoom && place != ItemPlace::Carried && place != ItemPlace::Moving && o->activeInHierarchy())
+        const bool resting = place != ItemPlace::Carried && place != ItemPlace::Moving && place != ItemPlace::InBar;
+        if (!inRoom && resting && o->activeInHierarchy())
             return std::string(what) + " \"" + w.name + "\" left the room: " + itemPlaceName(place) + " at " + describe(p) +
                    ", the room (with margin) is " + describe({room_.min.x, room_.min.y, 0}) + " to " +
                    describe({room_.max.x, room_.max.y, 0}) + ", under \"" +

@@ -42,7 +42,8 @@ const char* itemPlaceName(ItemPlace place);
 // What must hold in a running room whatever the child does, checked from the state between
 // batches of input:
 //   - every Interactable (characters, tagged "Character", among them) still exists, has a
-//     finite position inside its room (the background's bounds widened by a margin), and is
+//     finite position inside its room (the background's bounds widened by a margin; unless
+//     carried, moving or in the character bar, which hangs from the camera), and is
 //     somewhere an item can be (carried, moving, on an area, on the ground, in the bar, at
 //     home, put away, or floating for a balloon); an item that is nowhere for longer than
 //     `lostAfter` game seconds is lost;

@@ -21,6 +21,7 @@
 #include "engine/content/describe.h"
 #include "engine/content/scene_loader.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/characters/CharacterBarController.h"
 #include "game/core/ItemMover.h"
 #include "game/interactables/Interactable.h"
 #include "game/interactables/PlacingObjectData.h"
@@ -142,6 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Table, BrokenRoom, ::testing::Values(
         ItemMover::selectedItem = &cupOf(r);
         cupOf(r).transform().setPosition({40, 0, 0});
     }, 0.1f, ""},
+    // The bar hangs from the camera and scrolls: a slot may be past the room's edge on a
+    // narrow or wide screen, or scrolled out of view.
+    Breakage{"InTheBarPastTheRoom", [](SmallRoom& r) {
+        stage::SceneObject* bar = r.object("Character Bar");
+        bar->addComponent<CharacterBarController>();
+        r.ball->object().transform().setParent(&bar->transform(), true);
+        r.ball->object().transform().setPosition({-30, 0, 0});
+    }, 1, ""},
     Breakage{"BrieflyInMidAir", [](SmallRoom& r) { cupOf(r).transform().setPosition({1, 1, 0}); }, 2, ""},
     Breakage{"BalloonInMidAir", [](SmallRoom& r) {
         cupOf(r).tag = "Balloon";
