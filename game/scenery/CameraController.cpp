@@ -20,6 +20,12 @@ void CameraController::onStart() {
     SetCameraRelatedSettings();
 }
 
+void CameraController::onDestroy() {
+    // A tap activity frees the lock when its clip or its finger ends; a room left before
+    // that (a way on tapped while the swing still rides) would leave the next room unpannable.
+    stop = false;
+}
+
 void CameraController::ChangeBg() {
     MainScript* dispatcher = MainScript::instance.get();
     bgTransform = dispatcher ? dispatcher->bgTransform.get() : nullptr;

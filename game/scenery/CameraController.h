@@ -20,6 +20,8 @@ public:
     stage::Ref<stage::SceneObject> myCanvas;
     // The shared camera lock: while true the view does not pan and no pan starts. Set by
     // whoever owns the finger (the item mover, tap activities, closets, the character bar).
+    // It goes with the room: when the controller's object is destroyed (the room is left),
+    // the lock is freed, since an activity cut short by the change never frees it.
     static inline bool stop = false;
     // Range of the camera's world x (world units), computed on start and again
     // whenever the screen changes size (the camera is then brought inside the new range).
@@ -46,6 +48,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    void onDestroy() override;
 
     template <class B> static void describe(B& b);
 

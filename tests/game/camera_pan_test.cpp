@@ -177,6 +177,18 @@ TEST(CameraPan, LockFreezesTheViewAndRefusesNewPans) {
     EXPECT_NEAR(camX(room), 2, 1e-4f) << "the held pan goes on from its starting point";
 }
 
+// A tap activity takes the lock at its start and frees it at its end; a room left in between
+// (its clip cut short by the scene change) must not leave the next room's view locked.
+TEST(CameraPan, ALockLeftSetGoesWithTheRoom) {
+    Room room(kDt);
+    room.buildCore();
+    panner(room);
+    CameraController::stop = true;
+    room.rt.scenes().destroy(room.cameraObject);
+    room.frames();
+    EXPECT_FALSE(CameraController::stop);
+}
+
 TEST(CameraPan, DraggedItemHoldsTheViewStill) {
     Room room(kDt);
     room.buildCore();
