@@ -19,16 +19,16 @@
 
 namespace {
 
-// A room of 500 grounded items (a 1 x 1 box collider, a sprite and two child sprites each)
-// spread along a 25-unit floor, all listed for the scene-wide sort, a table with four points,
-// and one cup that is dropped again and again.
+// A room of `count` grounded items (a 1 x 1 box collider, a sprite and two child sprites
+// each) spread along a 25-unit floor, all listed for the scene-wide sort, a table with four
+// points, and one cup that is dropped again and again.
 struct DropRoom {
     stage::Runtime rt;
     stage::SceneObject* cup = nullptr;
     Interactable* cupItem = nullptr;
     SortOrderManager* sorter = nullptr;
 
-    DropRoom() {
+    explicit DropRoom(int count = 500) {
         std::optional<stage::ContentError> err;
         if (auto p = stage::Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err))
             rt.project = *p;
@@ -56,7 +56,7 @@ struct DropRoom {
         }
 
         sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto* o = rt.scenes().createObject("Item " + std::to_string(i));
             o->transform().setPosition({-12.f + (i % 25), -3.8f + 0.01f * (i / 25), 0});
             auto* r = o->addComponent<stage::SpriteRenderer>();
@@ -92,16 +92,17 @@ struct DropRoom {
     }
 };
 
-// Released over the floor: the world rule, then the scene-wide sort of 501 grounded items.
-void BM_DropOnGroundAmong500(benchmark::State& state) {
-    DropRoom room;
+// Released over the floor: the world rule, then the scene-wide sort of range(0) + 1 grounded
+// items.
+void BM_DropOnGround(benchmark::State& state) {
+    DropRoom room(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         room.hold(state, {0.5f, -3.75f, 0});
         room.cupItem->InteractedWith();
     }
-    state.SetLabel("probe, world rule, SortItems over 501 items");
+    state.SetLabel("probe, world rule, SortItems");
 }
-BENCHMARK(BM_DropOnGroundAmong500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DropOnGround)->ArgName("grounded")->Arg(500)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // Released over the table: the probe finds the area, the nearest free point is chosen and the
 // 0.25 s flight is started.

@@ -68,6 +68,27 @@ void RenderContext::setTint(SDL_Texture* tex, Color tint) {
     SDL_SetTextureAlphaMod(tex, c.a);
 }
 
+RecordedDraw& RenderContext::record(RecordedDraw::Kind kind, SDL_Texture* tex) {
+    RecordedDraw& d = recording_->emplace_back();
+    d.kind = kind;
+    d.texture = tex;
+    if (tex) {
+        SDL_GetTextureColorMod(tex, &d.color.r, &d.color.g, &d.color.b);
+        SDL_GetTextureAlphaMod(tex, &d.color.a);
+        SDL_GetTextureBlendMode(tex, &d.blend);
+    } else {
+        SDL_GetRenderDrawColor(renderer_, &d.color.r, &d.color.g, &d.color.b, &d.color.a);
+        SDL_GetRenderDrawBlendMode(renderer_, &d.blend);
+    }
+    return d;
+}
+
+void RenderContext::clear(SDL_Color c) {
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+    if (recording_) record(RecordedDraw::Kind::Clear, nullptr);
+}
+
 void RenderContext::copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
                                     const Affine& M, Color tint) {
     if (src.w <= 0 || src.h <= 0 || x1 <= x0 || y1 <= y0) return;
@@ -96,8 +117,19 @@ void RenderContext::copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float
     SDL_FRect dst{left, top, right - left, bottom - top};
     SDL_FPoint center{o.x - left, o.y - top};
     setTint(tex, tint);
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center, flip);
     ++drawCalls;
+    if (recording_) {
+        RecordedDraw& d = record(RecordedDraw::Kind::Copy, tex);
+        d.hasSource = true;
+        d.source = src;
+        d.target = dst;
+        d.rotated = true;
+        d.angle = angle;
+        d.center = center;
+        d.flip = flip;
+    }
 }
 
 namespace {
@@ -193,6 +225,11 @@ void RenderContext::drawNine(const Sprite& s, const TextureCache::Texture& t, Ve
     SDL_RenderGeometry(renderer_, t.texture, vertices_.data() + base, static_cast<int>(vertices_.size()) - base,
                        indices_.data() + indexBase, static_cast<int>(indices_.size() - indexBase));
     ++drawCalls;
+    if (recording_) {
+        RecordedDraw& d = record(RecordedDraw::Kind::Geometry, t.texture);
+        d.vertices.assign(vertices_.begin() + base, vertices_.end());
+        d.indices.assign(indices_.begin() + static_cast<std::ptrdiff_t>(indexBase), indices_.end());
+    }
     vertices_.resize(static_cast<std::size_t>(base));
     indices_.resize(indexBase);
 }
@@ -209,6 +246,12 @@ void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint
     setTint(t->texture, tint);
     SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
     ++drawCalls;
+    if (recording_) {
+        RecordedDraw& d = record(RecordedDraw::Kind::Copy, t->texture);
+        d.hasSource = true;
+        d.source = src;
+        d.target = dst;
+    }
 }
 
 void RenderContext::drawSlicedScreen(const Sprite& s, const Rect& px, float pixelsPerArtPixel, Color tint) {
@@ -228,6 +271,7 @@ void RenderContext::drawTextureScreen(SDL_Texture* tex, const Rect& px, Color ti
     setTint(tex, tint);
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
     ++drawCalls;
+    if (recording_) record(RecordedDraw::Kind::Copy, tex).target = dst;
 }
 
 void RenderContext::fillRectScreen(const Rect& px, Color c) {
@@ -242,6 +286,7 @@ void RenderContext::fillRectScreen(const Rect& px, Color c) {
     SDL_FRect r{px.x, px.y, px.width, px.height};
     SDL_RenderFillRectF(renderer_, &r);
     ++drawCalls;
+    if (recording_) record(RecordedDraw::Kind::FillRect, nullptr).target = r;
 }
 
 void RenderContext::outlineRectScreen(const Rect& px, Color c) {
@@ -251,6 +296,7 @@ void RenderContext::outlineRectScreen(const Rect& px, Color c) {
     SDL_FRect r{px.x, px.y, px.width, px.height};
     SDL_RenderDrawRectF(renderer_, &r);
     ++drawCalls;
+    if (recording_) record(RecordedDraw::Kind::OutlineRect, nullptr).target = r;
 }
 
 void RenderContext::lineScreen(Vec2 a, Vec2 b, Color c) {
@@ -259,6 +305,11 @@ void RenderContext::lineScreen(Vec2 a, Vec2 b, Color c) {
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
     SDL_RenderDrawLineF(renderer_, a.x, a.y, b.x, b.y);
     ++drawCalls;
+    if (recording_) {
+        RecordedDraw& d = record(RecordedDraw::Kind::Line, nullptr);
+        d.from = {a.x, a.y};
+        d.to = {b.x, b.y};
+    }
 }
 
 void RenderContext::polylineWorld(const Vec2* points, int count, bool closed, Color c) {
@@ -279,6 +330,11 @@ void RenderContext::drawGeometry(const Sprite* texture, float artScale) {
         SDL_RenderGeometry(renderer_, tex, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                            static_cast<int>(indices_.size()));
         ++drawCalls;
+        if (recording_) {
+            RecordedDraw& d = record(RecordedDraw::Kind::Geometry, tex);
+            d.vertices = vertices_;
+            d.indices = indices_;
+        }
     }
     vertices_.clear();
     indices_.clear();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/render/draw_recording.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/view.h"
 #include "engine/scene/math.h"
@@ -65,8 +66,13 @@ public:
     // tex_coord in 0..1); without one, plain vertex colours.
     void drawGeometry(const Sprite* texture, float artScale);
 
+    // Fills the whole screen with `c` (opaque).
+    void clear(SDL_Color c);
+
     // Draw calls issued this frame (SDL copies and geometry batches).
     int drawCalls = 0;
+    // Appends every SDL drawing call made from now on to `out`, until called with null.
+    void recordTo(std::vector<RecordedDraw>* out) { recording_ = out; }
 
 private:
     // Whether the local rectangle, mapped to screen pixels, reaches into the screen.
@@ -76,6 +82,8 @@ private:
     void copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
                          const Affine& M, Color tint);
     void setTint(SDL_Texture* tex, Color tint);
+    // Adds a call to the recording with the texture's current modulation and blend mode.
+    RecordedDraw& record(RecordedDraw::Kind kind, SDL_Texture* tex);
     // A nine-slice of drawn size `size` (local units) mapped to the screen by m.
     void drawNine(const Sprite& s, const TextureCache::Texture& t, Vec2 size, const Affine& m, Color tint);
 
@@ -95,6 +103,7 @@ private:
     View view_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<RecordedDraw>* recording_ = nullptr;
 };
 
 } // namespace stage

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/codecs.h"
@@ -167,8 +168,10 @@ void Renderer::run(Phase, Runtime&) {
 }
 
 void Renderer::drawFrame() {
+    const auto start = std::chrono::steady_clock::now();
     render();
     backend_->present();
+    stats_.drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void Renderer::drawScreenPass(ScreenPass pass, std::size_t& next) {
@@ -180,15 +183,12 @@ void Renderer::drawScreenPass(ScreenPass pass, std::size_t& next) {
 
 void Renderer::render() {
     RenderContext& ctx = *context_;
-    SDL_Renderer* sdl = backend_->renderer();
     textures_->beginFrame(++frames_);
     ctx.drawCalls = 0;
     ctx.setView(currentView());
 
     Camera* cam = mainCamera();
-    SDL_Color bg = toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(sdl);
+    ctx.clear(toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor));
 
     // Under an overlay that hides the whole screen (a fader fully out, the first frame of a
     // scene) nothing can be seen: the world and the canvases are sorted as usual but not

@@ -83,6 +83,7 @@ public:
     struct FrameStats {
         int worldDrawables = 0;
         int drawCalls = 0;
+        double drawSeconds = 0;  // real time of the last drawFrame, presenting included
     };
     const FrameStats& lastFrame() const { return stats_; }
     // The world drawables in the order the last frame drew them.

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Prints the performance budget of this build on this machine, one measure a line:
+# ours, the reference it is held against, and the ratio ours / reference.
+#   frame <scene>      a whole headless frame (1920x1080, software renderer) beside the floor:
+#                      a bare SDL loop making the same draw calls (bench/scene_budget_bench.cpp)
+#   logic <scene>      a frame without its drawing, against 0.5 ms
+#   cold start         the program from exec to exit after its first drawn frame, against 60 ms
+#   scene load <scene> the longest frame of loading the scene (shown, no budget yet: the
+#                      loading screen will hold frames under 16 ms once the bar is full)
+#   peak memory        of 120 headless frames of each scene, against 100 MB
+#   program + content  the stripped program, the content folder and the generated sounds and
+#                      art, against 20 MB
+#   pick, drop, start  the big-room figures of bench/game_room_bench.cpp and game_drop_bench.cpp
+# Every scene of content/project.json with a scene file is measured.
+# Options: BUDGET_JOBS (build jobs, default 4), BUDGET_BUILD (build folder, default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUDGET_BUILD:-build}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "${BUDGET_JOBS:-4}" --target playhouse playhouse_bench playhouse_probe >/dev/null
+
+bench="$build/playhouse_bench"
+probe="$build/playhouse_probe"
+program="$build/playhouse"
+
+# Runs the benchmarks matching $1 (a regular expression); prints "name time unit" per line,
+# or "name ERROR message". $2: seconds before giving up (default 600).
+run_bench() {
+    timeout "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null |
+        awk -F, 'NR > 1 && $1 != "" {
+            gsub(/"/, "", $1);
+            if ($9 == "true") print $1, "ERROR", $10; else print $1, $3, $5 }' || true
+}
+
+# Converts "time unit" to milliseconds.
+to_ms() {
+    awk -v t="$1" -v u="$2" 'BEGIN { f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1; printf "%.4f", t * f }'
+}
+
+# Prints one row: label, ours (ms), reference (ms), shown in unit $4 (ms or us).
+row() {
+    awk -v l="$1" -v o="$2" -v r="$3" -v u="$4" 'BEGIN {
+        k = (u == "us") ? 1000 : 1;
+        if (o == "") { printf "%-44s %12s %12.1f %-2s %7s\n", l, "n/a", r * k, u, "-"; exit }
+        if (r == "") { printf "%-44s %12.1f %12s %-2s %7s\n", l, o * k, "-", u, "-"; exit }
+        printf "%-44s %12.1f %12.1f %-2s %7.2f\n", l, o * k, r * k, u, o / r }'
+}
+
+# ms of the benchmark named exactly $1 in the output $2, empty when missing or failed.
+ms_of() {
+    local line
+    line=$(grep -E "^$1 " <<<"$2" | head -1 || true)
+    [ -n "$line" ] || return 0
+    set -- $line
+    [ "$2" != "ERROR" ] || return 0
+    to_ms "$2" "$3"
+}
+
+scenes=$("$bench" --benchmark_list_tests --benchmark_filter='^Budget/Frame/' | sed 's|^Budget/Frame/||')
+
+echo "Playhouse budget, $(date -u +%Y-%m-%d) on $(hostname) ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
+echo "headless 1920x1080, software renderer; times are medians or means of repeated runs"
+printf "%-44s %12s %12s %-2s %7s\n" "measure" "ours" "reference" "" "ratio"
+
+scene_rows=$(run_bench '^Budget/')
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
+    row "frame $scene (floor: bare SDL, same calls)" "$(ms_of "Budget/Frame/$scene" "$scene_rows")" \
+        "$(ms_of "Budget/Floor/$scene" "$scene_rows")" ms
+done <<<"$scenes"
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
+    row "logic $scene (budget)" "$(ms_of "Budget/Logic/$scene/manual_time" "$scene_rows")" 0.5 us
+done <<<"$scenes"
+
+first=$("$probe" 7 "$program" --headless --frames 1)
+cold=$(sed -E 's/.*wall_ms=([0-9.]+).*/\1/' <<<"$first")
+row "cold start to first frame (budget)" "$cold" 60 ms
+
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
+    row "scene load $scene (longest frame)" "$(ms_of "Budget/SceneLoad/$scene/iterations:5/manual_time" "$scene_rows")" "" ms
+done <<<"$scenes"
+
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
+    out=$("$probe" 1 "$program" --headless --scene "$scene" --frames 120)
+    kb=$(sed -E 's/.*peak_kb=([0-9]+).*/\1/' <<<"$out")
+    row "peak memory $scene (budget)" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" 100 MB
+done <<<"$scenes"
+
+stripped=$(mktemp)
+trap 'rm -f "$stripped"' EXIT
+strip -o "$stripped" "$program"
+bytes=$(( $(stat -c %s "$stripped") + $(du -sb content | cut -f1) + $(du -sb "$build/generated" | cut -f1) ))
+row "program + content (budget)" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" 20 MB
+
+room_rows=$(run_bench '^BM_(PickAmongColliders/colliders:10000|DropOnGround/grounded:3000)$')
+row "pick among 10,000 colliders (budget)" "$(ms_of BM_PickAmongColliders/colliders:10000 "$room_rows")" 0.010 us
+row "drop among 3,000 grounded items (budget)" "$(ms_of BM_DropOnGround/grounded:3000 "$room_rows")" 0.050 us
+start_rows=$(run_bench '^BM_FirstFrameOfRoom/items:10000' "${BUDGET_START_TIMEOUT:-300}")
+first_frame=$(grep -E "^BM_FirstFrameOfRoom/items:10000" <<<"$start_rows" | awk '{ print $1 }' | head -1 || true)
+row "first frame, room of 10,000 items (budget)" "$(ms_of "${first_frame:-none}" "$start_rows")" 100 ms
