@@ -43,11 +43,11 @@ struct DropRoom {
         auto* floor = rt.scenes().createObject("Floor");
         floor->tag = "Ground";
         floor->transform().setPosition({0, -4, 0});
-        floor->addComponent<stage::BoxCollider2D>()->size = {30, 1};
+        floor->addComponent<stage::BoxCollider2D>()->setSize({30, 1});
 
         auto* table = rt.scenes().createObject("Table");
         table->transform().setPosition({0, 1, 0});
-        table->addComponent<stage::BoxCollider2D>()->size = {4, 1};
+        table->addComponent<stage::BoxCollider2D>()->setSize({4, 1});
         auto* area = table->addComponent<PlacingObjectData>();
         for (int k = 0; k < 4; ++k) {
             auto* point = rt.scenes().createObject("Point " + std::to_string(k), &table->transform());

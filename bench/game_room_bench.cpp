@@ -23,15 +23,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// `count` items standing on a floor, each a 1 x 1 box collider, a sprite with two child
-// sprites, a SortOrderScript and an Interactable (grounded or not) listed for the scene-wide
-// sort; a tenth of them share a height, as items along one shelf do. Nothing has started yet.
+// `count` items standing side by side on one long floor (each touches the floor and nothing
+// else), each a 1 x 1 box collider, a sprite with two child sprites, a SortOrderScript and an
+// Interactable (grounded or not) listed for the scene-wide sort; a tenth of them share a
+// height, as items along one shelf do, the others differ by a little. Nothing has started yet.
 struct GroundedRoom {
+    static constexpr float kSpacing = 1.1f;
+    static float firstX(int count) { return -0.5f * kSpacing * static_cast<float>(count); }
     stage::Runtime rt;
+    int count_;
     ItemMover* mover = nullptr;
     stage::SceneObject* moving = nullptr;
 
-    GroundedRoom(int count, bool grounded) {
+    GroundedRoom(int count, bool grounded) : count_(count) {
         std::optional<stage::ContentError> err;
         if (auto p = stage::Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err))
             rt.project = *p;
@@ -46,13 +50,12 @@ struct GroundedRoom {
         auto* floor = rt.scenes().createObject("Floor");
         floor->tag = "Ground";
         floor->transform().setPosition({0, -4, 0});
-        floor->addComponent<stage::BoxCollider2D>()->size = {200, 1};
+        floor->addComponent<stage::BoxCollider2D>()->setSize({kSpacing * static_cast<float>(count) + 10, 1});
         auto* sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
-        const int columns = 100;
         for (int i = 0; i < count; ++i) {
             auto* o = rt.scenes().createObject("Item " + std::to_string(i));
-            const float y = i % 10 == 0 ? -3.5f : -3.8f + 0.001f * static_cast<float>(i % 997);
-            o->transform().setPosition({-50.f + static_cast<float>(i % columns), y + 0.02f * static_cast<float>(i / columns), 0});
+            const float y = i % 10 == 0 ? -3.5f : -3.8f + 0.0003f * static_cast<float>(i % 997);
+            o->transform().setPosition({firstX(count) + kSpacing * static_cast<float>(i), y, 0});
             auto* r = o->addComponent<stage::SpriteRenderer>();
             r->sprite = sprite;
             for (int c = 0; c < 2; ++c) {
@@ -98,7 +101,7 @@ void BM_PickAmongColliders(benchmark::State& state) {
     stage::SceneObject* picked = nullptr;
     for (auto _ : state) {
         room.moving->transform().setPosition({static_cast<float>(i++ % 50), 3, 0});
-        picked = room.mover->FindPickTarget({-49.98f, -3.8f});
+        picked = room.mover->FindPickTarget({GroundedRoom::firstX(room.count_) + 0.02f, -3.5f});
         benchmark::DoNotOptimize(picked);
     }
     if (!picked) state.SkipWithError("nothing picked");

@@ -10,6 +10,7 @@
 #include "engine/physics/install.h"
 #include "engine/physics/physics_world.h"
 #include "engine/runtime.h"
+#include "engine/scene/scene.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ struct Grid {
             stage::Collider2D* c;
             if ((i + i / columns) % 2 == 0) {
                 auto* b = o->addComponent<stage::BoxCollider2D>();
-                b->size = {0.6f, 0.6f};
+                b->setSize({0.6f, 0.6f});
                 c = b;
             } else {
                 auto* ball = o->addComponent<stage::CircleCollider2D>();
-                ball->radius = 0.3f;
+                ball->setRadius(0.3f);
                 c = ball;
             }
-            c->isTrigger = i % 10 == 0;
+            c->setTrigger(i % 10 == 0);
             if (i % 7 == 0) o->setLayerByName("Ignore Raycast");
         }
         mover = rt.scenes().createObject("Mover");
@@ -136,5 +137,42 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsStep)->ArgName("colliders")->Arg(10000)->Arg(300);
+
+} // namespace
+
+namespace {
+
+// Unloading a scene of range(0) objects with box colliders, each in contact with one long
+// floor: the old scene goes (every collider leaves the world) and the next frame delivers
+// the ends of every pair. Should grow linearly (see the complexity fit).
+void BM_UnloadColliders(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rt = std::make_unique<stage::Runtime>();
+        stage::installPhysics(*rt);
+        auto* floor = rt->scenes().createObject("Floor");
+        floor->addComponent<stage::BoxCollider2D>()->setSize({1.1f * static_cast<float>(count) + 2, 1});
+        for (int i = 0; i < count; ++i) {
+            auto* o = rt->scenes().createObject("C");
+            o->transform().setPosition({1.1f * static_cast<float>(i) - 0.55f * static_cast<float>(count), 0.5f, 0});
+            o->addComponent<stage::BoxCollider2D>();
+        }
+        rt->frame(0.02f);
+        state.ResumeTiming();
+        rt->scenes().install(std::make_unique<stage::Scene>("Empty"));
+        rt->frame(0.02f);
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UnloadColliders)
+    ->ArgName("colliders")
+    ->RangeMultiplier(2)
+    ->Range(10000, 80000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,12 @@ namespace stage {
 
 CircleCollider2D::~CircleCollider2D() = default;
 
+void CircleCollider2D::setRadius(float radius) {
+    if (radius_ == radius) return;
+    radius_ = radius;
+    shapeChanged();
+}
+
 STAGE_REGISTER(CircleCollider2D)
 
 } // namespace stage

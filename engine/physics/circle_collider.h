@@ -9,12 +9,18 @@ class CircleCollider2D : public Collider2D {
 public:
     CircleCollider2D() : Collider2D(ColliderShape::Circle) {}
     ~CircleCollider2D() override;
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     template <class B> static void describe(B& b) {
         Collider2D::describe(b);
-        b.field("radius", &CircleCollider2D::radius);
+        b.template property<float>(
+            "radius", [](const CircleCollider2D& c) { return c.radius(); },
+            [](CircleCollider2D& c, const float& v) { c.setRadius(v); });
     }
+
+private:
+    float radius_ = 0.5f;
 };
 
 } // namespace stage

@@ -14,13 +14,19 @@ enum class ColliderShape { Box, Circle };
 // position, rotation and scale (lossy scale) of its object; `offset` is in the object's local
 // units. While enabled on an active object it is known to the PhysicsWorld of the run: found
 // by queries, pressed, and in contact with other colliders. Without a PhysicsWorld it keeps
-// its fields and does nothing.
+// its values and does nothing.
+//
+// The values that make the shape are set through setters (scene files name them as fields:
+// "isTrigger", "offset", "size", "radius"), so that the world hears of a change and queries see
+// it at once without looking at every collider.
 class Collider2D : public Component {
 public:
     // A trigger reports onTrigger* instead of onCollision* events. Queries find triggers too.
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger);
     // Centre of the shape relative to the object's origin, local units.
-    Vec2 offset{};
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset);
 
     ColliderShape shape() const { return shape_; }
     // The world-space axis-aligned bounds of the shape now (world units).
@@ -35,15 +41,22 @@ public:
     void onDisable() override;
 
     template <class B> static void describe(B& b) {
-        b.field("isTrigger", &Collider2D::isTrigger);
-        b.field("offset", &Collider2D::offset);
+        b.template property<bool>(
+            "isTrigger", [](const Collider2D& c) { return c.isTrigger(); },
+            [](Collider2D& c, const bool& v) { c.setTrigger(v); });
+        b.template property<Vec2>(
+            "offset", [](const Collider2D& c) { return c.offset(); }, [](Collider2D& c, const Vec2& v) { c.setOffset(v); });
     }
 
 protected:
     explicit Collider2D(ColliderShape s) : shape_(s) {}
+    // Tells the world that a value of the shape changed (subclasses' setters).
+    void shapeChanged();
 
 private:
     friend class PhysicsWorld;
+    bool isTrigger_ = false;
+    Vec2 offset_{};
     ColliderShape shape_;
     std::uint64_t order_ = 0;
     int slot_ = -1;  // the world's record while registered

@@ -1,6 +1,7 @@
 // Contact and trigger events: the overlap pass of a step and the delivery of its events.
 #include <algorithm>
 #include <box2d/box2d.h>
+#include <cmath>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
@@ -13,6 +14,32 @@ namespace {
 
 bool pairLess(std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
     return a1 != a2 ? a1 < a2 : b1 < b2;
+}
+
+// Two boxes overlap, touching included, unless one of their four edge directions separates
+// them. Box2D's distance test misses a box that lies inside another with two edges on the
+// other's edges, so boxes are tested here.
+bool boxesOverlap(const b2PolygonShape& a, const b2Transform& xa, const b2PolygonShape& b, const b2Transform& xb) {
+    b2Vec2 pa[4], pb[4];
+    for (int i = 0; i < 4; ++i) {
+        pa[i] = b2Mul(xa, a.m_vertices[i]);
+        pb[i] = b2Mul(xb, b.m_vertices[i]);
+    }
+    // The same allowance as Box2D's overlap test: touching counts.
+    constexpr float kTouch = 10.0f * b2_epsilon;
+    auto separated = [&](b2Vec2 axis) {
+        float loA = b2Dot(axis, pa[0]), hiA = loA, loB = b2Dot(axis, pb[0]), hiB = loB;
+        for (int i = 1; i < 4; ++i) {
+            const float da = b2Dot(axis, pa[i]), db = b2Dot(axis, pb[i]);
+            loA = std::min(loA, da); hiA = std::max(hiA, da);
+            loB = std::min(loB, db); hiB = std::max(hiB, db);
+        }
+        const float scale = std::max({1.f, std::fabs(loA), std::fabs(hiA), std::fabs(loB), std::fabs(hiB)});
+        return hiA < loB - kTouch * scale || hiB < loA - kTouch * scale;
+    };
+    for (int i = 0; i < 2; ++i)
+        if (separated(b2Mul(xa.q, a.m_normals[i])) || separated(b2Mul(xb.q, b.m_normals[i]))) return false;
+    return true;
 }
 
 struct CandidateQuery {
@@ -37,6 +64,7 @@ void PhysicsWorld::findContacts() {
     const b2BroadPhase& bp = world_->GetContactManager().m_broadPhase;
     for (int s : dirtySlots_) {
         const Record& r = records_[s];
+        if (!r.inWorld) continue;  // out of the world: it pairs with nothing
         candidates_.clear();
         CandidateQuery q{&bp, &candidates_};
         b2AABB box;
@@ -47,7 +75,7 @@ void PhysicsWorld::findContacts() {
             const Record& o = records_[t];
             if (t == s || o.object == r.object) continue;
             if (o.dirty && o.order < r.order) continue;  // found when `o` was visited
-            if (!b2TestOverlap(r.shape, 0, o.shape, 0, r.body->GetTransform(), o.body->GetTransform())) continue;
+            if (!shapesOverlap(r, o)) continue;
             bool trigger = r.params.isTrigger || o.params.isTrigger;
             if (r.order < o.order) nextPairs_.push_back({r.order, o.order, s, t, trigger});
             else nextPairs_.push_back({o.order, r.order, t, s, trigger});
@@ -83,6 +111,14 @@ void PhysicsWorld::findContacts() {
     pairs_.swap(nextPairs_);
     for (int s : dirtySlots_) records_[s].dirty = false;
     dirtySlots_.clear();
+}
+
+bool PhysicsWorld::shapesOverlap(const Record& a, const Record& b) const {
+    const b2Transform& xa = a.body->GetTransform();
+    const b2Transform& xb = b.body->GetTransform();
+    if (a.params.shape == ColliderShape::Box && b.params.shape == ColliderShape::Box)
+        return boxesOverlap(*static_cast<const b2PolygonShape*>(a.shape), xa, *static_cast<const b2PolygonShape*>(b.shape), xb);
+    return b2TestOverlap(a.shape, 0, b.shape, 0, xa, xb);
 }
 
 void PhysicsWorld::pushEvent(EventKind kind, const Pair& p) {
@@ -133,18 +169,25 @@ void PhysicsWorld::keepAlive(SceneObject& o) {
         if (auto sp = x->weak_from_this().lock()) keepAlive_.push_back(std::move(sp));
 }
 
-void PhysicsWorld::endPairsOf(int slot) {
-    const Record& r = records_[slot];
-    if (auto sp = r.collider->weak_from_this().lock()) keepAlive_.push_back(std::move(sp));
-    keepAlive(*r.object);
+void PhysicsWorld::flushRemovals() {
+    if (removed_.empty()) return;
+    // One pass over the pairs for every collider removed since the last one, so that taking
+    // many colliders away (a scene unloading) costs the same per collider however many there are.
+    std::size_t kept = 0;
     for (const Pair& p : pairs_) {
-        if (p.a != slot && p.b != slot) continue;
-        int other = p.a == slot ? p.b : p.a;
-        if (auto sp = records_[other].collider->weak_from_this().lock()) keepAlive_.push_back(std::move(sp));
-        keepAlive(*records_[other].object);
-        pushEvent(EventKind::End, p);
+        if (records_[p.a].live && records_[p.b].live) pairs_[kept++] = p;
+        else pushEvent(EventKind::End, p);
     }
-    std::erase_if(pairs_, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
+    pairs_.resize(kept);
+    std::erase_if(dirtySlots_, [this](int s) { return !records_[s].live; });
+    std::erase_if(reshaped_, [this](int s) { return !records_[s].live; });
+    for (int s : removed_) {
+        const std::uint32_t generation = records_[s].generation + 1;
+        records_[s] = Record{};
+        records_[s].generation = generation;
+        freeSlots_.push_back(s);
+    }
+    removed_.clear();
 }
 
 bool PhysicsWorld::stillPaired(const Event& e) const {
@@ -156,9 +199,14 @@ bool PhysicsWorld::stillPaired(const Event& e) const {
 void PhysicsWorld::dispatch() {
     if (dispatching_) return;  // an event handler disabled a collider: its ends join this delivery
     dispatching_ = true;
-    // Handlers may append ends (a collider disabled or an object deactivated in a handler);
-    // they are delivered in this same loop.
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    flushRemovals();
+    // Handlers may remove colliders (a collider disabled or an object deactivated in a
+    // handler); the ends of their pairs are delivered in this same loop, after the rest.
+    for (std::size_t i = 0;; ++i) {
+        if (i == events_.size()) {
+            flushRemovals();
+            if (i == events_.size()) break;
+        }
         Event e = events_[i];
         deliver(e);
     }

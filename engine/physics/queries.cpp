@@ -4,6 +4,7 @@
 #include <box2d/box2d.h>
 #include <cmath>
 
+#include "engine/device/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
@@ -44,6 +45,10 @@ bool rayCircle(Vec2 origin, Vec2 dir, float maxDistance, Vec2 center, float radi
     return hitDistance <= maxDistance;
 }
 
+constexpr float kLimit = PhysicsWorld::kWorldLimit;
+
+bool insideWorld(Vec2 p) { return p.x >= -kLimit && p.x <= kLimit && p.y >= -kLimit && p.y <= kLimit; }
+
 void sortByCreation(std::vector<Collider2D*>& out) {
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->creationOrder() < y->creationOrder(); });
@@ -61,12 +66,30 @@ void PhysicsWorld::collectCandidates(Vec2 lo, Vec2 hi) {
     bp.Query(&q, box);
 }
 
+bool PhysicsWorld::finiteQuery(const char* query, std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) {
+            if (!nonFiniteLogged_) {
+                nonFiniteLogged_ = true;
+                rt_.log.write(std::string("physics: ") + query +
+                              " was asked with a value that is not a finite number and found nothing (said once)");
+            }
+            return false;
+        }
+    return true;
+}
+
 void PhysicsWorld::overlapCircleAll(std::vector<Collider2D*>& out, Vec2 center, float radius, LayerMask mask) {
     out.clear();
+    if (!finiteQuery("overlapCircleAll", {center.x, center.y, radius})) return;
     syncForQuery();
-    radius = std::max(radius, 0.f);
+    radius = std::clamp(radius, 0.f, 4 * kLimit);
+    // Every collider lies inside the world: the probe's box is cut to it.
+    const Vec2 lo{std::max(center.x - radius, -kLimit), std::max(center.y - radius, -kLimit)};
+    const Vec2 hi{std::min(center.x + radius, kLimit), std::min(center.y + radius, kLimit)};
+    if (lo.x > hi.x || lo.y > hi.y) return;
     const std::uint32_t bits = mask.resolve(rt_.project);
-    collectCandidates(center - Vec2(radius, radius), center + Vec2(radius, radius));
+    collectCandidates(lo, hi);
     b2CircleShape probe;
     probe.m_radius = radius;
     b2Transform at(b2Vec2(center.x, center.y), b2Rot(0));
@@ -86,6 +109,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapCircleAll(Vec2 center, float radiu
 
 void PhysicsWorld::overlapPointAll(std::vector<Collider2D*>& out, Vec2 point, LayerMask mask) {
     out.clear();
+    if (!finiteQuery("overlapPointAll", {point.x, point.y}) || !insideWorld(point)) return;
     syncForQuery();
     const std::uint32_t bits = mask.resolve(rt_.project);
     collectCandidates(point, point);
@@ -97,9 +121,11 @@ void PhysicsWorld::overlapPointAll(std::vector<Collider2D*>& out, Vec2 point, La
     sortByCreation(out);
 }
 
-float PhysicsWorld::sceneReach(Vec2 from) const {
+float PhysicsWorld::sceneReach(Vec2 from) {
     // The farthest corner of the bounds of every collider, plus a margin: a finite length
-    // that covers the scene (Box2D misses circles on rays of about 1e18 and longer).
+    // that covers the scene (Box2D misses circles on rays of about 1e18 and longer), and no
+    // longer than it needs to be (its hits are as exact as the ray is short).
+    if (boundsLoose_) exactBounds();
     float reach = 0;
     for (Vec2 c : {sceneLo_, sceneHi_, Vec2(sceneLo_.x, sceneHi_.y), Vec2(sceneHi_.x, sceneLo_.y)})
         reach = std::max(reach, distance(from, c));
@@ -109,12 +135,16 @@ float PhysicsWorld::sceneReach(Vec2 from) const {
 void PhysicsWorld::raycastAll(std::vector<RaycastHit2D>& out, Vec2 origin, Vec2 direction, float distance,
                               LayerMask mask) {
     out.clear();
+    if (!finiteQuery("raycastAll", {origin.x, origin.y, direction.x, direction.y}) || !insideWorld(origin)) return;
     syncForQuery();
-    float len = direction.length();
-    if (!(len > 0) || !haveScene_) return;
-    Vec2 dir = direction / len;
+    // Scaled first, so that a very long direction does not overflow its own length.
+    const float largest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    if (!(largest > 0)) return;
+    Vec2 dir = direction / largest;
+    dir = dir / dir.length();
     if (!(distance >= 0)) distance = 0;
     distance = std::min(distance, sceneReach(origin));
+    if (!haveScene_) return;
     const std::uint32_t bits = mask.resolve(rt_.project);
 
     // Box2D's ray cast does not report a shape that contains the start: test the start first.
@@ -195,7 +225,12 @@ Collider2D* PhysicsWorld::pressAt(Vec2 worldPoint) {
 void PhysicsWorld::collectOutlines(std::vector<ColliderOutline>& out) {
     out.clear();
     syncForQuery();
-    for (int s : active_) {
+    // Creation order; colliders outside the world have no outline to draw.
+    candidates_.clear();
+    for (int s : active_)
+        if (records_[s].inWorld) candidates_.push_back(s);
+    std::sort(candidates_.begin(), candidates_.end(), [this](int x, int y) { return records_[x].order < records_[y].order; });
+    for (int s : candidates_) {
         const Record& r = records_[s];
         ColliderGeometry g = computeGeometry(r.pose, r.params);
         ColliderOutline o;

@@ -19,10 +19,10 @@ Vec2 rotate(Vec2 v, float c, float s) { return {c * v.x - s * v.y, s * v.x + c *
 ShapeParams shapeParamsOf(const Collider2D& c) {
     ShapeParams p;
     p.shape = c.shape();
-    p.offset = c.offset;
-    p.isTrigger = c.isTrigger;
-    if (c.shape() == ColliderShape::Box) p.size = static_cast<const BoxCollider2D&>(c).size;
-    else p.radius = static_cast<const CircleCollider2D&>(c).radius;
+    p.offset = c.offset();
+    p.isTrigger = c.isTrigger();
+    if (c.shape() == ColliderShape::Box) p.size = static_cast<const BoxCollider2D&>(c).size();
+    else p.radius = static_cast<const CircleCollider2D&>(c).radius();
     return p;
 }
 

@@ -9,8 +9,9 @@
 namespace stage {
 
 void Transform::touch() {
-    if (worldDirty_) return;  // descendants were marked when this was
+    if (worldDirty_) return;  // descendants were marked (and their watchers told) when this was
     worldDirty_ = true;
+    if (watcher_) watcher_->worldPoseChanged(watchToken_);
     for (Transform* c : children_) c->touch();
 }
 

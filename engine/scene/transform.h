@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,20 @@
 namespace stage {
 
 class SceneObject;
+
+// Hears which watched transforms changed their world pose, so that a system that mirrors the
+// poses of many transforms (the physics world's bodies) visits only those that moved.
+class TransformWatcher {
+public:
+    // The world pose of the transform watched under `token` may have changed: its own local
+    // values, a parent's, or its parent. Said once after each read of the pose
+    // (localToWorld()): a watcher that reads the pose when it deals with the news hears of
+    // the next change too.
+    virtual void worldPoseChanged(std::uint32_t token) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 // Position, rotation (degrees about z) and scale of a scene object relative to its parent,
 // and its place among its siblings. World values combine the parents' values: the world
@@ -59,6 +74,16 @@ public:
     Vec2 transformPoint(Vec2 local) const { return localToWorld().apply(local); }
     Vec2 inverseTransformPoint(Vec2 world) const { return worldToLocal().apply(world); }
 
+    // Change tracking: one watcher per transform, told of every change of its world pose
+    // (see TransformWatcher); null stops. The watcher reads localToWorld() once it starts
+    // watching, or it hears nothing of changes until it does.
+    void setWatcher(TransformWatcher* watcher, std::uint32_t token = 0) {
+        watcher_ = watcher;
+        watchToken_ = token;
+    }
+    TransformWatcher* watcher() const { return watcher_; }
+    std::uint32_t watchToken() const { return watchToken_; }
+
 private:
     friend class SceneObject;
     friend class SceneManager;
@@ -73,7 +98,9 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     mutable Affine world_{};
-    mutable bool worldDirty_ = true;
+    mutable bool worldDirty_ = true;  // also means: the watcher has heard of the change
+    TransformWatcher* watcher_ = nullptr;
+    std::uint32_t watchToken_ = 0;
 };
 
 } // namespace stage

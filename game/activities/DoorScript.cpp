@@ -17,8 +17,8 @@ void DoorScript::onStart() {
 
 void DoorScript::setColliderShape(float width, float height, float offsetX, float offsetY) {
     if (auto* box = object().getComponent<stage::BoxCollider2D>()) {
-        box->size = {width, height};
-        box->offset = {offsetX, offsetY};
+        box->setSize({width, height});
+        box->setOffset({offsetX, offsetY});
     }
 }
 

@@ -77,8 +77,8 @@ void LockerObject::CloseTheLocker() {
 void LockerObject::setColliderShape(stage::Vec2 offset, stage::Vec2 size) {
     auto* box = object().getComponent<stage::BoxCollider2D>();
     if (!box) return reportOnce("box collider");
-    box->offset = offset;
-    box->size = size;
+    box->setOffset(offset);
+    box->setSize(size);
 }
 
 void LockerObject::setItemsDraggable(bool on) {

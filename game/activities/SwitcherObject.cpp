@@ -22,7 +22,7 @@ stage::AudioSource* musicSource(stage::Runtime& rt) {
 
 void SwitcherObject::onStart() {
     audioSourceObject = object().getComponent<stage::AudioSource>();
-    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->isTrigger = true;
+    if (auto* collider = object().getComponent<stage::Collider2D>()) collider->setTrigger(true);
     if (!audioSourceObject) {
         auto* source = object().addComponent<stage::AudioSource>();
         source->playOnAwake = false;

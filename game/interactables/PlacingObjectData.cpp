@@ -62,7 +62,7 @@ void PlacingObjectData::onEnable() {
 
 void PlacingObjectData::onStart() {
     if (stage::Collider2D* c = object().getComponent<stage::Collider2D>()) {
-        c->isTrigger = true;
+        c->setTrigger(true);
         myCollider2D = c;
     }
     if (isLoopType) {

@@ -53,7 +53,7 @@ TEST(PhysicsBodies, ChildWheelTurnsWhileItsParentIsMovedByItsTransform) {
     auto* car = s.object("Car", {0, 0});
     auto* tyre = s.rt.scenes().createObject("Tyre", &car->transform());
     tyre->transform().setLocalPosition({1, 0, 0});
-    tyre->addComponent<CircleCollider2D>()->radius = 0.25f;
+    tyre->addComponent<CircleCollider2D>()->setRadius(0.25f);
     tyre->addComponent<Rigidbody2D>()->angularVelocity = 100;
     for (int k = 1; k <= 10; ++k) {
         car->transform().setPosition({0.1f * k, 0, 0});
@@ -82,8 +82,8 @@ TEST(PhysicsBodies, ComponentsLoadFromSceneFiles) {
     EXPECT_EQ(s.world->colliderCount(), 1u);
     auto* door = s.rt.scenes().find("Door")->getComponent<BoxCollider2D>();
     ASSERT_TRUE(door);
-    EXPECT_EQ(door->size, Vec2(2.54f, 5));
-    EXPECT_TRUE(door->isTrigger);
+    EXPECT_EQ(door->size(), Vec2(2.54f, 5));
+    EXPECT_TRUE(door->isTrigger());
     EXPECT_EQ(s.world->overlapCircleAll({2.5f + 1.27f, 0}, 0.001f).size(), 1u);
     auto* rb = s.rt.scenes().find("Ball")->getComponent<Rigidbody2D>();
     ASSERT_TRUE(rb);
@@ -103,7 +103,7 @@ TEST(PhysicsBodies, CollidersWorkWithoutAPhysicsWorld) {
     Runtime rt;
     auto* o = rt.scenes().createObject("Lonely");
     auto* b = o->addComponent<BoxCollider2D>();
-    b->size = {2, 2};
+    b->setSize({2, 2});
     o->addComponent<Rigidbody2D>()->angularVelocity = 90;
     rt.frame(0.02f);
     EXPECT_EQ(o->transform().rotation(), 0);  // nothing moves it

@@ -32,11 +32,11 @@ TEST(PhysicsContacts, CrossingReportsBeginEveryStayAndEnd) {
         PhysicsScene s;
         J journal;
         auto* standing = s.box("Standing", {0, 0});
-        standing->isTrigger = c.standingTrigger;
+        standing->setTrigger(c.standingTrigger);
         standing->object().addComponent<ContactLog>(&journal, "S");
         Collider2D* mover = c.moverIsCircle ? static_cast<Collider2D*>(s.circle("Mover", {-3.01f, 0}))
                                             : s.box("Mover", {-3.01f, 0});
-        mover->isTrigger = c.moverTrigger;
+        mover->setTrigger(c.moverTrigger);
         auto* log = mover->object().addComponent<ContactLog>(&journal, "M");
         if (c.moverHasRigidbody) mover->object().addComponent<Rigidbody2D>()->velocity = {1, 0};
 
@@ -157,6 +157,46 @@ TEST(PhysicsContacts, RemovingAColliderEndsItsContacts) {
     }
 }
 
+// Many colliders taken away at once (a scene unloading) end every pair once, in the pairs'
+// creation order whatever the order of removal; a collider added meanwhile pairs as usual.
+TEST(PhysicsContacts, ManyRemovedTogetherEndEveryPairOnceInCreationOrder) {
+    PhysicsScene s;
+    J journal;
+    s.box("Floor", {0, 0}, {100, 1})->object().addComponent<ContactLog>(&journal, "Floor");
+    std::vector<BoxCollider2D*> items;
+    for (int i = 0; i < 50; ++i) items.push_back(s.box("I" + std::to_string(i), {2.f * static_cast<float>(i) - 49, 0.5f}));
+    s.rt.frame(0.02f);
+    ASSERT_EQ(s.world->contactCount(), 50u);
+    journal.clear();
+
+    for (int i = 49; i >= 0; --i) s.rt.scenes().destroy(&items[static_cast<std::size_t>(i)]->object());
+    s.rt.frame(0.02f);  // the destroys apply at its end
+    auto* late = s.box("Late", {30.5f, 0});
+    EXPECT_EQ(s.world->contactCount(), 0u);
+    s.rt.frame(0.02f);
+
+    J expected;
+    for (int i = 0; i < 50; ++i) expected.push_back("Floor:end:I" + std::to_string(i));
+    expected.push_back("Floor:begin:Late");
+    expected.push_back("Floor:stay:Late");
+    J ends(journal.begin() + 50, journal.end());  // the last step's stays come first
+    EXPECT_EQ(ends, expected);
+    EXPECT_EQ(s.world->contactCount(), 1u);
+    EXPECT_EQ(s.world->colliderCount(), 2u);
+    EXPECT_EQ(s.circleNames({30.5f, 0}, 0.1f), (std::vector<std::string>{"Floor", "Late"}));
+    (void)late;
+}
+
+// Box2D's distance test says these do not overlap; they do.
+TEST(PhysicsContacts, BoxInsideALongerBoxSharingItsEdgesIsInContact) {
+    PhysicsScene s;
+    J journal;
+    s.box("Shelf", {0, 0}, {100, 1})->object().addComponent<ContactLog>(&journal, "Shelf");
+    s.box("Book", {30.5f, 0}, {1, 1});
+    s.rt.frame(0.02f);
+    EXPECT_EQ(journal, (J{"Shelf:begin:Book", "Shelf:stay:Book"}));
+}
+
 TEST(PhysicsContacts, ColliderDisabledInABeginHandlerEndsInTheSameDelivery) {
     PhysicsScene s;
     J journal;
@@ -179,7 +219,7 @@ TEST(PhysicsContacts, TriggerFlagChangedMidContactSwitchesTheKind) {
     auto* b = s.box("B", {0.5f, 0});
     s.rt.frame(0.02f);
     journal.clear();
-    b->isTrigger = true;
+    b->setTrigger(true);
     s.rt.frame(0.02f);
     EXPECT_EQ(journal, (J{"A:end:B", "A:tbegin:B", "A:tstay:B"}));
 }

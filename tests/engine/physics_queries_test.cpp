@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/engine/physics_test_support.h"
 
 using namespace stage;
@@ -40,7 +42,7 @@ TEST(PhysicsQueries, CircleAgainstOneBox) {
     for (const auto& c : cases) {
         PhysicsScene s;
         auto* b = s.box("Box", c.boxAt, c.size);
-        b->offset = c.offset;
+        b->setOffset(c.offset);
         b->transform().setRotation(c.rotation);
         b->transform().setLocalScale({c.scale.x, c.scale.y, 1});
         EXPECT_EQ(s.circleNames(c.center, c.radius).size(), c.found ? 1u : 0u) << c.what;
@@ -142,7 +144,7 @@ TEST(PhysicsQueries, DisabledAndInactiveNeverFoundTriggersAre) {
     auto* child = s.rt.scenes().createObject("Child", &parent->transform());
     child->addComponent<CircleCollider2D>();
     parent->setActive(false);
-    s.box("Trigger", {0, 0})->isTrigger = true;
+    s.box("Trigger", {0, 0})->setTrigger(true);
     auto* late = s.object("Late", {0, 0});
 
     auto all = [&] {
@@ -178,11 +180,100 @@ TEST(PhysicsQueries, SeeMovesAndResizesAtOnce) {
     b->transform().setPosition({10, 0, 0});
     EXPECT_TRUE(s.circleNames({0, 0}, 0.1f).empty());
     EXPECT_EQ(s.circleNames({10, 0}, 0.1f).size(), 1u);
-    b->size = {30, 1};  // the door case: a collider reshaped by code
+    b->setSize({30, 1});  // the door case: a collider reshaped by code
     EXPECT_EQ(s.circleNames({0, 0}, 0.1f).size(), 1u);
     Bounds bb = b->bounds();
     EXPECT_NEAR(bb.extents.x, 15, 1e-5f);
     EXPECT_NEAR(bb.center.x, 10, 1e-5f);
+}
+
+// A collider on a child of a child: every change up the hierarchy moves it, and a query right
+// after the change sees it (the world hears of changes through the transforms it watches).
+TEST(PhysicsQueries, SeeChangesUpTheHierarchyAtOnce) {
+    struct Rig {
+        PhysicsScene s;
+        SceneObject* top = s.object("Top", {0, 0});
+        SceneObject* middle = s.rt.scenes().createObject("Middle", &top->transform());
+        SceneObject* leaf = s.rt.scenes().createObject("Leaf", &middle->transform());
+        CircleCollider2D* ball = leaf->addComponent<CircleCollider2D>();
+        SceneObject* elsewhere = s.object("Elsewhere", {-20, 5});
+        Rig() {
+            leaf->transform().setLocalPosition({2, 0, 0});
+            ball->setRadius(0.2f);
+        }
+    };
+    struct Case {
+        const char* what;
+        void (*change)(Rig&);
+        Vec2 nowAt;
+    };
+    const Case cases[] = {
+        {"top moved", [](Rig& r) { r.top->transform().setPosition({5, 5, 0}); }, {7, 5}},
+        {"top turned", [](Rig& r) { r.top->transform().setLocalRotation(90); }, {0, 2}},
+        {"middle scaled", [](Rig& r) { r.middle->transform().setLocalScale({3, 3, 1}); }, {6, 0}},
+        {"middle moved under another parent",
+         [](Rig& r) { r.middle->transform().setParent(&r.elsewhere->transform(), false); }, {-18, 5}},
+        {"moved twice, its pose read in between",
+         [](Rig& r) {
+             r.top->transform().setPosition({1, 0, 0});
+             (void)r.leaf->transform().localToWorld();
+             (void)r.leaf->transform().position();
+             r.top->transform().setPosition({3, 0, 0});
+         },
+         {5, 0}},
+        {"offset set", [](Rig& r) { r.ball->setOffset({0, 4}); }, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        ASSERT_EQ(rig.s.circleNames({2, 0}, 0.05f), Names{"Leaf"}) << c.what;
+        c.change(rig);
+        EXPECT_EQ(rig.s.circleNames(c.nowAt, 0.05f), Names{"Leaf"}) << c.what;
+        EXPECT_TRUE(rig.s.circleNames({2, 0}, 0.05f).empty()) << c.what << ": still found where it was";
+    }
+    Rig grown;
+    grown.ball->setRadius(3);
+    EXPECT_EQ(grown.s.circleNames({4.5f, 0}, 0.05f), Names{"Leaf"}) << "radius set";
+}
+
+// Input far off the world, or not a number, finds nothing and keeps every computation finite
+// (a ray from 1e30 used to make a segment of NaN, which Box2D asserts on); a collider that
+// leaves the world is out of every query until it is back, and the unlimited rays of the room
+// keep their length and their precision meanwhile.
+TEST(PhysicsQueries, FarOffAndNonFiniteInputFindsNothing) {
+    PhysicsScene s;
+    s.box("Floor", {0, -4}, {30, 1});
+    auto* cup = s.box("Cup", {0, 0});
+    constexpr float far = 1e30f, nan = std::numeric_limits<float>::quiet_NaN();
+
+    EXPECT_TRUE(s.circleNames({far, far}, 0.1f).empty());
+    EXPECT_TRUE(s.world->raycastAll({far, far}, {0, -1}).empty());
+    EXPECT_TRUE(s.world->raycastAll({0, far}, {0, -1}).empty()) << "a ray that starts outside the world finds nothing";
+    std::vector<Collider2D*> points;
+    s.world->overlapPointAll(points, {far, 0});
+    EXPECT_TRUE(points.empty());
+    auto down = s.world->raycastAll({0, 3}, {0, -far});
+    ASSERT_EQ(down.size(), 2u) << "a very long direction is still a direction";
+    EXPECT_FLOAT_EQ(down[0].distance, 2.5f);
+    auto said = [&](const char* what) {
+        int n = 0;
+        for (const auto& line : s.rt.log.lines()) n += line.find(what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(said("physics:"), 0) << "far input is no fault";
+
+    EXPECT_TRUE(s.circleNames({nan, 0}, 0.1f).empty());
+    EXPECT_TRUE(s.circleNames({0, 0}, nan).empty());
+    EXPECT_TRUE(s.world->raycastAll({0, 3}, {nan, -1}).empty());
+    EXPECT_EQ(said("not a finite number"), 1) << "said once";
+
+    cup->transform().setPosition({far, far, 0});
+    EXPECT_TRUE(s.circleNames({far, far}, 1).empty());
+    down = s.world->raycastAll({0, 3}, {0, -1});
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_FLOAT_EQ(down[0].distance, 6.5f) << "the room's rays keep their length";
+    cup->transform().setPosition({0, 0, 0});
+    EXPECT_EQ(s.circleNames({0, 0}, 0.1f), Names{"Cup"}) << "back in the world";
+    EXPECT_EQ(said("outside the world"), 1);
 }
 
 // Records presses.

@@ -29,12 +29,12 @@ struct PhysicsScene {
     }
     stage::BoxCollider2D* box(const std::string& name, stage::Vec2 at, stage::Vec2 size = {1, 1}) {
         auto* c = object(name, at)->addComponent<stage::BoxCollider2D>();
-        c->size = size;
+        c->setSize(size);
         return c;
     }
     stage::CircleCollider2D* circle(const std::string& name, stage::Vec2 at, float radius = 0.5f) {
         auto* c = object(name, at)->addComponent<stage::CircleCollider2D>();
-        c->radius = radius;
+        c->setRadius(radius);
         return c;
     }
     std::vector<std::string> circleNames(stage::Vec2 at, float radius, stage::LayerMask mask = {}) {

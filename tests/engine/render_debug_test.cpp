@@ -15,12 +15,12 @@ TEST(RenderDebug, OutlinesCollidersAndSpriteBoundsWhenOn) {
     installPhysics(s.rt);
     auto* box = s.rt.scenes().createObject("Box");
     box->transform().setPosition({-3, 0, 0});
-    box->addComponent<BoxCollider2D>()->size = {2, 2};
+    box->addComponent<BoxCollider2D>()->setSize({2, 2});
     auto* ball = s.rt.scenes().createObject("Ball");
     ball->transform().setPosition({3, 0, 0});
     auto* circle = ball->addComponent<CircleCollider2D>();
-    circle->radius = 1;
-    circle->isTrigger = true;
+    circle->setRadius(1);
+    circle->setTrigger(true);
     auto* sr = s.square("Sprite", {0, 0}, {0, 0, 1, 1});
     sr->transform().setLocalScale({2, 2, 1});
     sr->sortingOrder = 8;

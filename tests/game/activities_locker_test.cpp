@@ -53,7 +53,7 @@ struct Cupboard {
         }
         area = room.rt.scenes().createObject("Shelf", &cupboard->transform());
         area->transform().setLocalPosition({0, 3, 0});  // away from the cupboard's tap area
-        area->addComponent<stage::BoxCollider2D>()->size = {1, 0.2f};
+        area->addComponent<stage::BoxCollider2D>()->setSize({1, 0.2f});
         auto* data = area->addComponent<PlacingObjectData>();
         stage::Transform* holder = &area->transform();
         if (opt.withPoints) {
@@ -105,8 +105,8 @@ TEST(Locker, OpensFreesAndLocksItsItems) {
         EXPECT_EQ(timesPlayed(c.room, "open"), 1);
         EXPECT_TRUE(CameraController::stop);
         EXPECT_TRUE(c.areaOn());
-        EXPECT_EQ(c.box().size.x, 2.f);
-        EXPECT_EQ(c.box().offset.x, 0.5f);
+        EXPECT_EQ(c.box().size().x, 2.f);
+        EXPECT_EQ(c.box().offset().x, 0.5f);
         EXPECT_FALSE(c.item->isAllowToDrag) << "freed only after 0.1 s";
         c.room.up({0, 0});
         EXPECT_FALSE(CameraController::stop) << "the stop at touch end releases the camera";
@@ -118,8 +118,8 @@ TEST(Locker, OpensFreesAndLocksItsItems) {
         EXPECT_EQ(timesPlayed(c.room, "close"), 1);
         EXPECT_FALSE(c.item->isAllowToDrag);
         EXPECT_FALSE(c.areaOn());
-        EXPECT_EQ(c.box().size.x, 1.f);
-        EXPECT_EQ(c.box().offset.x, 0.f);
+        EXPECT_EQ(c.box().size().x, 1.f);
+        EXPECT_EQ(c.box().offset().x, 0.f);
         if (c.inner) { EXPECT_TRUE(c.inner->isAllowToDrag); }
     }
 }
@@ -220,10 +220,10 @@ struct Door {
 };
 
 void expectShape(stage::BoxCollider2D& box, stage::Vec2 size, stage::Vec2 offset) {
-    EXPECT_NEAR(box.size.x, size.x, 1e-6f);
-    EXPECT_NEAR(box.size.y, size.y, 1e-6f);
-    EXPECT_NEAR(box.offset.x, offset.x, 1e-6f);
-    EXPECT_NEAR(box.offset.y, offset.y, 1e-6f);
+    EXPECT_NEAR(box.size().x, size.x, 1e-6f);
+    EXPECT_NEAR(box.size().y, size.y, 1e-6f);
+    EXPECT_NEAR(box.offset().x, offset.x, 1e-6f);
+    EXPECT_NEAR(box.offset().y, offset.y, 1e-6f);
 }
 
 } // namespace

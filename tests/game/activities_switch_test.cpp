@@ -158,7 +158,7 @@ TEST(Switch, ObjectModeSilencesTheMusicWhileOn) {
     r.sw->arrayOfToTurnOn.emplace_back(light);
     r.sw->turnOffBGMusic = true;
     r.room.frame();
-    EXPECT_TRUE(r.lamp->getComponent<stage::Collider2D>()->isTrigger);
+    EXPECT_TRUE(r.lamp->getComponent<stage::Collider2D>()->isTrigger());
 
     tap(r.room, {0, 0});
     EXPECT_TRUE(light->activeSelf());

@@ -119,7 +119,7 @@ TEST(Drag, LiftingAnItem) {
     hiddenPart->setActive(false);
     stage::SceneObject* area = room.rt.scenes().createObject("TrayArea", &item->transform());
     auto* areaCollider = area->addComponent<stage::BoxCollider2D>();
-    areaCollider->isTrigger = true;
+    areaCollider->setTrigger(true);
     area->addComponent<PlacingObjectData>();
     room.frames();
     item->transform().setLocalRotation(30);  // turned after start: its originalRotation is 0

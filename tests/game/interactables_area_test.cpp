@@ -124,7 +124,7 @@ TEST(PlacingAreaStart, ColliderBecomesATriggerAndALoopingAreaGetsItsSource) {
     area->ClipVolume = 0.3f;
     room.frames(1);
 
-    EXPECT_TRUE(box->isTrigger);
+    EXPECT_TRUE(box->isTrigger());
     EXPECT_EQ(area->myCollider2D.get(), box);
     stage::AudioSource* s = area->myAudioSource.get();
     ASSERT_NE(s, nullptr);

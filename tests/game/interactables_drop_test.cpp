@@ -60,6 +60,7 @@ const DropCase kDrops[] = {
     {"MidAirAboveGroundFallsInHalfASecond", {-4.5f, 2, 0}, true, 0.5f, "Drag_Layer", "", {-4.5f, -4, 0}, true,
      "Default_Layer", 580, "", "", ""},
     {"AboveNothingResets", {12, 2, 0}, true, 0, "", "", {-1, 3, 0}, false, "Default", 1, "", "", ""},
+    {"FarOffTheWorldResets", {1e30f, 1e30f, 0}, true, 0, "", "", {-1, 3, 0}, false, "Default", 1, "", "", ""},
     {"UnlistedAreaIsIgnored", {-8.5f, -2, 0}, true, 0.5f, "Drag_Layer", "", {-8.5f, -4, 0}, true, "Default_Layer",
      580, "", "", ""},
     {"OnlyGroundAtTheItemLooksDownAndFindsTheTable", {0.8f, 0.1f, 0}, true, 0.25f, "Drag_Layer", "TablePoint2",

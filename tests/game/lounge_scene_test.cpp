@@ -98,7 +98,7 @@ TEST(LoungeScene, LoadsWithEverythingTheRulesNeed) {
             ASSERT_NE(area.get(), nullptr);
             auto* P = area->object().getComponent<PlacingObjectData>();
             ASSERT_NE(P, nullptr) << area->object().name;
-            EXPECT_TRUE(area->isTrigger) << area->object().name;
+            EXPECT_TRUE(area->isTrigger()) << area->object().name;
             // A placement there has a sound: the area's own or the item's.
             EXPECT_TRUE(!P->arrayOfObjectPlacedSounds.empty() || !it->arrayOfObjectPlacedSounds.empty())
                 << area->object().name;
