@@ -1,17 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/content/project.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/install.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
-#include "engine/tween/install.h"
+#include "engine/setup.h"
 #include "engine/tween/tween.h"
 #include "game/interactables/Interactable.h"
 #include "game/interactables/PlacingObjectData.h"
@@ -20,8 +20,9 @@
 namespace {
 
 // A room of `count` grounded items (a 1 x 1 box collider, a sprite and two child sprites
-// each) spread along a 25-unit floor, all listed for the scene-wide sort, a table with four
-// points, and one cup that is dropped again and again.
+// each) in rows of 25 (or more, for more than 500 items, so that the floor under the cup is
+// as crowded as with 500) along the floor, all listed for the scene-wide sort, a table with
+// four points, and one cup that is dropped again and again.
 struct DropRoom {
     stage::Runtime rt;
     stage::SceneObject* cup = nullptr;
@@ -29,11 +30,10 @@ struct DropRoom {
     SortOrderManager* sorter = nullptr;
 
     explicit DropRoom(int count = 500) {
+        // The program's own set-up, headless: the drawing subsystem's end-of-logic queue
+        // serves the scene-wide sort as in the game.
         std::optional<stage::ContentError> err;
-        if (auto p = stage::Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err))
-            rt.project = *p;
-        stage::installPhysics(rt);
-        stage::installTweens(rt);
+        stage::setUpEngine(rt, stage::EngineOptions{}, err);
         auto sprite = std::make_shared<stage::Sprite>();
         sprite->pixelSize = {100, 100};
 
@@ -43,7 +43,8 @@ struct DropRoom {
         auto* floor = rt.scenes().createObject("Floor");
         floor->tag = "Ground";
         floor->transform().setPosition({0, -4, 0});
-        floor->addComponent<stage::BoxCollider2D>()->setSize({30, 1});
+        const int columns = std::max(25, count / 20);
+        floor->addComponent<stage::BoxCollider2D>()->setSize({static_cast<float>(columns) + 5, 1});
 
         auto* table = rt.scenes().createObject("Table");
         table->transform().setPosition({0, 1, 0});
@@ -58,7 +59,8 @@ struct DropRoom {
         sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
         for (int i = 0; i < count; ++i) {
             auto* o = rt.scenes().createObject("Item " + std::to_string(i));
-            o->transform().setPosition({-12.f + (i % 25), -3.8f + 0.01f * (i / 25), 0});
+            o->transform().setPosition(
+                {static_cast<float>(i % columns - columns / 2), -3.8f + 0.01f * static_cast<float>(i / columns), 0});
             auto* r = o->addComponent<stage::SpriteRenderer>();
             r->sprite = sprite;
             for (int c = 0; c < 2; ++c) {
@@ -99,6 +101,8 @@ void BM_DropOnGround(benchmark::State& state) {
     for (auto _ : state) {
         room.hold(state, {0.5f, -3.75f, 0});
         room.cupItem->InteractedWith();
+        // The sort the drop asked for, as the frame's end runs it.
+        if (room.sorter->sortPending()) room.sorter->SortItemsNow();
     }
     state.SetLabel("probe, world rule, SortItems");
 }
@@ -127,4 +131,13 @@ void BM_DropInMidAirAmong500(benchmark::State& state) {
 }
 BENCHMARK(BM_DropInMidAirAmong500)->Unit(benchmark::kMicrosecond);
 
+} // namespace
+
+namespace {
+// The scene-wide sort alone over range(0) + 1 grounded items.
+void BM_SceneSortAlone(benchmark::State& state) {
+    DropRoom room(static_cast<int>(state.range(0)));
+    for (auto _ : state) room.sorter->SortItemsNow();
+}
+BENCHMARK(BM_SceneSortAlone)->ArgName("grounded")->Arg(3000)->Unit(benchmark::kMicrosecond);
 } // namespace

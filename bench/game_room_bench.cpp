@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/content/project.h"
 #include "engine/physics/box_collider.h"
-#include "engine/physics/install.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
-#include "engine/tween/install.h"
+#include "engine/setup.h"
 #include "game/core/ItemMover.h"
 #include "game/core/SortOrderScript.h"
 #include "game/interactables/Interactable.h"
@@ -36,11 +34,10 @@ struct GroundedRoom {
     stage::SceneObject* moving = nullptr;
 
     GroundedRoom(int count, bool grounded) : count_(count) {
+        // The program's own set-up, headless: the drawing subsystem's end-of-logic queue
+        // serves the scene-wide sort as in the game.
         std::optional<stage::ContentError> err;
-        if (auto p = stage::Project::load(std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/project.json", err))
-            rt.project = *p;
-        stage::installPhysics(rt);
-        stage::installTweens(rt);
+        stage::setUpEngine(rt, stage::EngineOptions{}, err);
         auto sprite = std::make_shared<stage::Sprite>();
         sprite->pixelSize = {100, 100};
         auto* cam = rt.scenes().createObject("Main Camera");
@@ -74,7 +71,7 @@ struct GroundedRoom {
 
 // The first frame of a room of range(0) grounded items: every item's start takes its world
 // depth and asks for the scene-wide sort; the first physics step pairs every item with the
-// floor. Logic only (no renderer). One room per iteration, built outside the timing.
+// floor; the frame is drawn (headless). One room per iteration, built outside the timing.
 void BM_FirstFrameOfRoom(benchmark::State& state) {
     for (auto _ : state) {
         GroundedRoom room(static_cast<int>(state.range(0)), true);

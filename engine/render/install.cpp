@@ -7,6 +7,7 @@
 #include "engine/render/backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/debug_view.h"
+#include "engine/render/draw_prep.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_simulator.h"
 #include "engine/render/particle_system.h"
@@ -39,6 +40,7 @@ void installSpriteLoader(Runtime& rt) {
 bool installRender(Runtime& rt, const RenderOptions& options, std::string* error) {
     installSpriteLoader(rt);
     if (!rt.system<ParticleSimulator>()) rt.addSystem<ParticleSimulator>();
+    if (!rt.system<DrawPrep>()) rt.addSystem<DrawPrep>();
     if (rt.system<Renderer>()) return true;
     Vec2 size = options.windowSize.x > 0 && options.windowSize.y > 0 ? options.windowSize : rt.project.windowSize;
     std::string err;

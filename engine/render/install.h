@@ -17,7 +17,8 @@ struct RenderOptions {
 // Registers the Sprite asset loader (reads natural sizes only: works with no renderer).
 void installSpriteLoader(Runtime& rt);
 
-// The drawing subsystem: the Sprite loader, the ParticleSimulator (Phase::Particles) and,
+// The drawing subsystem: the Sprite loader, the ParticleSimulator and DrawPrep (both at
+// Phase::Particles) and,
 // with a window or offscreen backend, the Renderer (Phase::Draw), whose debug view shows
 // the physics world's collider outlines once the run is wired. Returns false with `error`
 // (also logged) when no backend can be opened; the run then goes on without drawing.

@@ -1,9 +1,9 @@
 #include "game/interactables/SortOrderManager.h"
 
-#include <utility>
-
 #include "engine/content/describe.h"
+#include "engine/render/draw_prep.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "game/core/GameStatics.h"
 #include "game/interactables/Interactable.h"
@@ -11,32 +11,46 @@
 void SortOrderManager::onCreate() { instance = this; }
 
 void SortOrderManager::SortItems() {
-    for (const auto& ref : arrayOfInteractableObjects) {
-        stage::SceneObject* o = ref.get();
+    stage::DrawPrep* prep = runtime().system<stage::DrawPrep>();
+    if (!prep) {  // a run without the drawing subsystem: nothing waits for a frame's end
+        SortItemsNow();
+        return;
+    }
+    prep->once(*this, [this] { SortItemsNow(); });
+}
+
+bool SortOrderManager::sortPending() const {
+    const stage::DrawPrep* prep = runtime().system<stage::DrawPrep>();
+    return prep && prep->pending(*this);
+}
+
+Interactable* SortOrderManager::interactableOf(std::size_t index, stage::SceneObject& o) {
+    Listed& entry = listed_[index];
+    Interactable* it = entry.object == &o ? entry.item.get() : nullptr;
+    if (it && &it->object() == &o) return it;
+    it = o.getComponent<Interactable>();
+    entry.object = &o;
+    entry.item = it;
+    return it;
+}
+
+void SortOrderManager::SortItemsNow() {
+    listed_.resize(arrayOfInteractableObjects.size());
+    for (std::size_t i = 0; i < arrayOfInteractableObjects.size(); ++i) {
+        stage::SceneObject* o = arrayOfInteractableObjects[i].get();
         if (!o) continue;
-        Interactable* it = o->getComponent<Interactable>();
+        Interactable* it = interactableOf(i, *o);
         if (it && it->isOnGround) {
-            defaultLayerObjects.push_back(ref);
+            defaultLayerObjects.push_back(o);
             heights_.push_back(o->transform().position().y);
         }
     }
+    sorter_.compute(heights_, order_);
 
-    // The exchange sort decides the order of equal heights, so it stays; the heights are read
-    // once and swapped along with their entries.
-    const std::size_t n = defaultLayerObjects.size();
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (heights_[i] < heights_[j]) {
-                temp = std::move(defaultLayerObjects[i]);
-                defaultLayerObjects[i] = std::move(defaultLayerObjects[j]);
-                defaultLayerObjects[j] = std::move(temp);
-                std::swap(heights_[i], heights_[j]);
-            }
-    temp.reset();
-
-    if (n > 0) highestSortOrder = defaultLayerObjects[0]->getComponent<Interactable>()->GetHighestSortingOrder();
+    const std::size_t n = order_.size();
+    if (n > 0) highestSortOrder = defaultLayerObjects[order_[0]]->getComponent<Interactable>()->GetHighestSortingOrder();
     for (std::size_t e = 1; e < n; ++e)
-        defaultLayerObjects[e]->forEachComponentInChildren<stage::SpriteRenderer>(
+        defaultLayerObjects[order_[e]]->forEachComponentInChildren<stage::SpriteRenderer>(
             stage::Include::ActiveOnly, [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
     // clear() keeps the capacity: later sorts allocate nothing.
     defaultLayerObjects.clear();

@@ -140,7 +140,7 @@ TEST_F(SceneSort, ThreeGroundedItemsEndInTheOrderCBA) {
     setOrders(*c.root, {5, 7});
     setOrders(*air.root, {3});
 
-    manager->SortItems();
+    manager->SortItemsNow();
     EXPECT_EQ(orders(*c.root), (std::vector<int>{5, 7}));
     EXPECT_EQ(orders(*b.root), (std::vector<int>{8, 9}));
     EXPECT_EQ(orders(*a.root), (std::vector<int>{10, 11}));
@@ -164,8 +164,51 @@ TEST_F(SceneSort, NoGroundedItemChangesNothing) {
     Built a = makeItem(room, "A", {4, 9}, 1, false);
     manager->arrayOfInteractableObjects = {a.root};
     room.frames(1);
-    manager->SortItems();
+    manager->SortItemsNow();
     EXPECT_EQ(orders(*a.root), (std::vector<int>{4, 9}));
+}
+
+// Asks for the sort three times in its every-frame call and notes what it sees right after.
+struct SortAsker : stage::Behaviour {
+    SortOrderManager* manager = nullptr;
+    stage::SceneObject* watched = nullptr;
+    bool pendingAfterAsking = false;
+    std::vector<int> ordersAfterAsking;
+    bool wantsUpdate() const override { return true; }
+    void onUpdate() override {
+        for (int i = 0; i < 3; ++i) manager->SortItems();
+        pendingAfterAsking = manager->sortPending();
+        ordersAfterAsking = orders(*watched);
+    }
+};
+
+// The sort runs once at the end of the frame that asks, however often it is asked: the
+// frame's own code still sees the old orders, everything after the frame sees the sort. Asked
+// outside a frame, it runs in the next one.
+TEST_F(SceneSort, AskedOftenRunsOnceAtTheEndOfTheFrame) {
+    Built high = makeItem(room, "High", {12, 14}, 1, true);
+    Built low = makeItem(room, "Low", {0, 2}, -1, true);
+    manager->arrayOfInteractableObjects = {low.root, high.root};
+    room.frames(1);
+    const int top = high.item->GetHighestSortingOrder();
+    ASSERT_EQ(orders(*low.root), (std::vector<int>{top + 1, top + 2})) << "the starts' sort ran in the first frame";
+
+    setOrders(*low.root, {0, 2});
+    auto* asker = room.rt.scenes().createObject("Asker")->addComponent<SortAsker>();
+    asker->manager = manager;
+    asker->watched = low.root;
+    room.frames(1);  // the asker starts
+    EXPECT_TRUE(asker->pendingAfterAsking);
+    EXPECT_EQ(asker->ordersAfterAsking, (std::vector<int>{0, 2}));
+    EXPECT_FALSE(manager->sortPending());
+    EXPECT_EQ(orders(*low.root), (std::vector<int>{top + 1, top + 2}));
+
+    asker->setEnabled(false);
+    setOrders(*low.root, {0, 2});
+    manager->SortItems();
+    EXPECT_EQ(orders(*low.root), (std::vector<int>{0, 2}));
+    room.frames(1);
+    EXPECT_EQ(orders(*low.root), (std::vector<int>{top + 1, top + 2}));
 }
 
 // A scene without the manager: the grounded item still takes its world depth, and the log
