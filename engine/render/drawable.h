@@ -26,6 +26,9 @@ public:
     virtual void draw(RenderContext& ctx) = 0;
     // World bounds, for the debug view; false when it has none.
     virtual bool drawBounds(Bounds& out) const { return false; }
+    // True when what it would draw now covers the whole screen with opaque pixels (then the
+    // frame needs no clearing). False when unsure.
+    virtual bool coversScreen(RenderContext& ctx) { return false; }
 
 private:
     friend class Renderer;

@@ -68,6 +68,12 @@ void RenderContext::setTint(SDL_Texture* tex, Color tint) {
     SDL_SetTextureAlphaMod(tex, c.a);
 }
 
+void RenderContext::setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned) {
+    setTint(t.texture, tint);
+    const bool copy = t.opaque && unturned && toSdlColor(tint).a == 255;
+    SDL_SetTextureBlendMode(t.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 RecordedDraw& RenderContext::record(RecordedDraw::Kind kind, SDL_Texture* tex) {
     RecordedDraw& d = recording_->emplace_back();
     d.kind = kind;
@@ -89,45 +95,55 @@ void RenderContext::clear(SDL_Color c) {
     if (recording_) record(RecordedDraw::Kind::Clear, nullptr);
 }
 
-void RenderContext::copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
-                                    const Affine& M, Color tint) {
-    if (src.w <= 0 || src.h <= 0 || x1 <= x0 || y1 <= y0) return;
+RenderContext::Placement RenderContext::place(float x0, float y0, float x1, float y1, const Affine& M) const {
+    Placement p;
+    if (x1 <= x0 || y1 <= y0) return p;
     // M = translate * rotate * scale (possibly mirrored): SDL copies an axis-aligned rectangle
     // rotated about a point, so find the lengths of the local axes on screen, the angle of
     // the x axis, and whether the map mirrors (screen y points down: an unmirrored map has a
     // negative determinant).
     const float sx = std::sqrt(M.a * M.a + M.b * M.b);
     const float sy = std::sqrt(M.c * M.c + M.d * M.d);
-    if (sx < 1e-6f || sy < 1e-6f) return;
-    const bool mirrored = M.a * M.d - M.b * M.c > 0;
-    const float angle = std::atan2(M.b, M.a) * kRadToDeg;
+    if (sx < 1e-6f || sy < 1e-6f) return p;
+    p.mirrored = M.a * M.d - M.b * M.c > 0;
+    p.angle = std::atan2(M.b, M.a) * kRadToDeg;
     const Vec2 o{M.tx, M.ty};  // the local origin (the pivot) on screen
 
     float left = o.x + x0 * sx, right = o.x + x1 * sx;
-    float top = mirrored ? o.y + y0 * sy : o.y - y1 * sy;
-    float bottom = mirrored ? o.y + y1 * sy : o.y - y0 * sy;
+    float top = p.mirrored ? o.y + y0 * sy : o.y - y1 * sy;
+    float bottom = p.mirrored ? o.y + y1 * sy : o.y - y0 * sy;
     // Whole pixels, edge by edge, so that neighbouring pieces (nine-slice) share edges.
     left = std::round(left); right = std::round(right); top = std::round(top); bottom = std::round(bottom);
-    if (right <= left || bottom <= top) return;
+    if (right <= left || bottom <= top) return p;
 
     // Cull: the rotated rectangle lies within the distance of its farthest corner from o.
     float reach = std::max(std::abs(left - o.x), std::abs(right - o.x)) + std::max(std::abs(top - o.y), std::abs(bottom - o.y));
-    if (o.x + reach < 0 || o.y + reach < 0 || o.x - reach > view_.screen.x || o.y - reach > view_.screen.y) return;
+    if (o.x + reach < 0 || o.y + reach < 0 || o.x - reach > view_.screen.x || o.y - reach > view_.screen.y) return p;
 
-    SDL_FRect dst{left, top, right - left, bottom - top};
-    SDL_FPoint center{o.x - left, o.y - top};
-    setTint(tex, tint);
-    const SDL_RendererFlip flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, &center, flip);
+    p.target = {left, top, right - left, bottom - top};
+    p.center = {o.x - left, o.y - top};
+    p.visible = true;
+    return p;
+}
+
+void RenderContext::copyTransformed(const TextureCache::Texture& t, const SDL_Rect& src, float x0, float y0, float x1,
+                                    float y1, const Affine& M, Color tint) {
+    if (src.w <= 0 || src.h <= 0) return;
+    const Placement p = place(x0, y0, x1, y1, M);
+    if (!p.visible) return;
+    // A turned copy goes through a temporary surface with see-through corners: it blends.
+    setCacheTint(t, tint, p.angle == 0);
+    const SDL_RendererFlip flip = p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_RenderCopyExF(renderer_, t.texture, &src, &p.target, p.angle, &p.center, flip);
     ++drawCalls;
     if (recording_) {
-        RecordedDraw& d = record(RecordedDraw::Kind::Copy, tex);
+        RecordedDraw& d = record(RecordedDraw::Kind::Copy, t.texture);
         d.hasSource = true;
         d.source = src;
-        d.target = dst;
+        d.target = p.target;
         d.rotated = true;
-        d.angle = angle;
-        d.center = center;
+        d.angle = p.angle;
+        d.center = p.center;
         d.flip = flip;
     }
 }
@@ -166,7 +182,20 @@ void RenderContext::drawSprite(const Sprite& s, const Affine& localToWorld, Colo
     if (!touchesScreen(r, m)) return;
     const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
     if (!t) return;
-    copyTransformed(t->texture, SDL_Rect{0, 0, t->width, t->height}, r.x, r.y, r.x + r.width, r.y + r.height, m, tint);
+    copyTransformed(*t, SDL_Rect{0, 0, t->width, t->height}, r.x, r.y, r.x + r.width, r.y + r.height, m, tint);
+}
+
+bool RenderContext::spriteCoversScreen(const Sprite& s, const Affine& localToWorld, Color tint, bool flipX, bool flipY) {
+    if (toSdlColor(tint).a != 255) return false;
+    Affine m = view_.worldToScreenAffine() * withFlips(localToWorld, flipX, flipY);
+    Rect r = s.localRect(s.size());
+    const Placement p = place(r.x, r.y, r.x + r.width, r.y + r.height, m);
+    if (!p.visible || p.angle != 0 || p.target.x > 0 || p.target.y > 0 || p.target.x + p.target.w < view_.screen.x ||
+        p.target.y + p.target.h < view_.screen.y)
+        return false;
+    // Only now the texture: most sprites are far smaller than the screen.
+    const auto* t = textures_.get(s, axisScale(m) / s.pixelsPerUnit);
+    return t && t->opaque;
 }
 
 void RenderContext::drawSpriteSliced(const Sprite& s, const Affine& localToWorld, Vec2 size, Color tint, bool flipX,
@@ -198,7 +227,7 @@ void RenderContext::drawNine(const Sprite& s, const TextureCache::Texture& t, Ve
             const int vr = 2 - row;          // texture rows from the top
             for (int col = 0; col < 3; ++col) {
                 SDL_Rect src{us[col], vs[vr], us[col + 1] - us[col], vs[vr + 1] - vs[vr]};
-                copyTransformed(t.texture, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
+                copyTransformed(t, src, xs[col], ys[row], xs[col + 1], ys[row + 1], m, tint);
             }
         }
         return;
@@ -220,8 +249,7 @@ void RenderContext::drawNine(const Sprite& s, const TextureCache::Texture& t, Ve
             int i = row * 4 + col;  // relative to this mesh's first vertex
             indices_.insert(indices_.end(), {i, i + 1, i + 5, i, i + 5, i + 4});
         }
-    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t.texture, 255);
+    setCacheTint(t, {1, 1, 1, 1}, false);  // the vertices carry the tint
     SDL_RenderGeometry(renderer_, t.texture, vertices_.data() + base, static_cast<int>(vertices_.size()) - base,
                        indices_.data() + indexBase, static_cast<int>(indices_.size() - indexBase));
     ++drawCalls;
@@ -243,7 +271,7 @@ void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint
                  static_cast<int>(std::lround(uv.width * t->width)), static_cast<int>(std::lround(uv.height * t->height))};
     if (src.w <= 0 || src.h <= 0) return;
     SDL_FRect dst{px.x, px.y, px.width, px.height};
-    setTint(t->texture, tint);
+    setCacheTint(*t, tint, true);
     SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
     ++drawCalls;
     if (recording_) {
@@ -322,8 +350,7 @@ void RenderContext::drawGeometry(const Sprite* texture, float artScale) {
     if (texture) {
         if (const auto* t = textures_.get(*texture, artScale)) {
             tex = t->texture;
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
+            setCacheTint(*t, {1, 1, 1, 1}, false);  // the vertices carry colour and alpha
         }
     }
     if (!vertices_.empty() && !indices_.empty()) {

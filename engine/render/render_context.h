@@ -42,6 +42,10 @@ public:
     // smaller than the two borders together.
     void drawSpriteSliced(const Sprite& s, const Affine& localToWorld, Vec2 size, Color tint, bool flipX = false,
                           bool flipY = false);
+    // Whether drawSprite with these values would cover the whole screen with opaque pixels
+    // (an opaque texture, full alpha, not turned), so that nothing drawn before it shows.
+    bool spriteCoversScreen(const Sprite& s, const Affine& localToWorld, Color tint, bool flipX = false,
+                            bool flipY = false);
 
     // Screen drawing (pixels). `uv` picks a part of the image, in fractions of its size
     // from its top-left corner (a horizontal fill of f is {0, 0, f, 1} with a rectangle f
@@ -77,11 +81,25 @@ public:
 private:
     // Whether the local rectangle, mapped to screen pixels, reaches into the screen.
     bool touchesScreen(const Rect& local, const Affine& localToScreen) const;
-    // Copies src of tex over the local rectangle (x0, y0)-(x1, y1) (local y up) mapped to the
+    // Where a copy of the local rectangle (x0, y0)-(x1, y1) (local y up) mapped to the screen
+    // by M lands: SDL copies an axis-aligned rectangle turned about a point.
+    struct Placement {
+        bool visible = false;  // false: degenerate or off the screen
+        SDL_FRect target{};
+        SDL_FPoint center{};
+        double angle = 0;  // degrees clockwise
+        bool mirrored = false;
+    };
+    Placement place(float x0, float y0, float x1, float y1, const Affine& M) const;
+    // Copies src of the texture over the local rectangle (x0, y0)-(x1, y1) mapped to the
     // screen by M; the top of src lands on local y1.
-    void copyTransformed(SDL_Texture* tex, const SDL_Rect& src, float x0, float y0, float x1, float y1,
+    void copyTransformed(const TextureCache::Texture& t, const SDL_Rect& src, float x0, float y0, float x1, float y1,
                          const Affine& M, Color tint);
     void setTint(SDL_Texture* tex, Color tint);
+    // setTint for a texture of the cache, and its blend mode: a plain copy when its opaque
+    // pixels are copied unturned at full alpha (blending them changes nothing, and costs most
+    // of a software frame), blending otherwise.
+    void setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned);
     // Adds a call to the recording with the texture's current modulation and blend mode.
     RecordedDraw& record(RecordedDraw::Kind kind, SDL_Texture* tex);
     // A nine-slice of drawn size `size` (local units) mapped to the screen by m.

@@ -188,7 +188,6 @@ void Renderer::render() {
     ctx.setView(currentView());
 
     Camera* cam = mainCamera();
-    ctx.clear(toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor));
 
     // Under an overlay that hides the whole screen (a fader fully out, the first frame of a
     // scene) nothing can be seen: the world and the canvases are sorted as usual but not
@@ -212,6 +211,14 @@ void Renderer::render() {
             if (a.serial != b.serial) return a.serial < b.serial;
             return a.component < b.component;
         });
+    }
+    // An opaque sprite over the whole screen (a room's background) hides the clear, when the
+    // world is painted.
+    bool backgroundCovers = false;
+    for (std::size_t i = 0; i < world_.size() && !covered && !backgroundCovers; ++i)
+        backgroundCovers = world_[i].drawable->coversScreen(ctx);
+    if (!backgroundCovers) ctx.clear(toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor));
+    if (cam) {
         for (const WorldEntry& e : world_) {
             if (!covered) e.drawable->draw(ctx);
             drawn_.push_back(e.drawable);

@@ -20,7 +20,8 @@ class ScreenOverlay;
 class DebugView;
 
 // Draws every frame at Phase::Draw:
-//   1. clears to the main camera's background colour (the project's clearColor without one);
+//   1. clears to the main camera's background colour (the project's clearColor without one),
+//      unless an opaque sprite covers the whole screen;
 //   2. the world through the main camera: every registered Drawable, sorted by sorting
 //      layer (the project's order; an unknown name draws as "Default", logged once),
 //      sorting order, then creation order (object serial, then component index);

@@ -55,6 +55,11 @@ void SpriteRenderer::onDisable() {
     if (auto* r = runtime().system<Renderer>()) r->removeDrawable(this);
 }
 
+bool SpriteRenderer::coversScreen(RenderContext& ctx) {
+    return sprite && drawMode == SpriteDrawMode::Simple &&
+           ctx.spriteCoversScreen(*sprite, transform().localToWorld(), color, flipX, flipY);
+}
+
 void SpriteRenderer::draw(RenderContext& ctx) {
     if (!sprite) return;
     if (drawMode == SpriteDrawMode::Sliced)

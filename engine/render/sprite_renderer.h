@@ -44,6 +44,7 @@ public:
     const Component& drawOwner() const override { return *this; }
     void draw(RenderContext& ctx) override;
     bool drawBounds(Bounds& out) const override;
+    bool coversScreen(RenderContext& ctx) override;
 
     template <class B> static void describe(B& b) {
         b.field("sprite", &SpriteRenderer::sprite);

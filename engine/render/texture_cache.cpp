@@ -45,6 +45,26 @@ float TextureCache::bucketScale(int bucket) {
     return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
 }
 
+bool TextureCache::wholeOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (SDL_HasColorKey(surface)) return false;
+    if (f->Amask == 0) return f->palette == nullptr;
+    if (f->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    const auto* row = static_cast<const Uint8*>(surface->pixels);
+    for (int y = 0; y < surface->h && opaque; ++y, row += surface->pitch) {
+        const auto* pixel = reinterpret_cast<const Uint32*>(row);
+        for (int x = 0; x < surface->w; ++x)
+            if ((pixel[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 std::size_t TextureCache::textureCount() const {
     std::size_t n = 0;
     for (auto& [file, entry] : files_) n += entry.levels.size();
@@ -111,6 +131,7 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     t.bucket = bucket;
     t.artSize = sprite.pixelSize;
     t.lastUsed = frame_;
+    t.opaque = wholeOpaque(surface);
     SDL_FreeSurface(surface);
     entry.levels.push_back(t);
     return &entry.levels.back();

@@ -8,6 +8,7 @@
 #include "engine/scene/math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace stage {
@@ -31,6 +32,9 @@ public:
         int bucket = 0;
         Vec2 artSize;                // the sprite's art size it was made for (pixels)
         std::uint64_t lastUsed = 0;  // frame number
+        // Every pixel fully opaque (seen when it was rasterised): it may be drawn without
+        // blending, which the software renderer does several times faster.
+        bool opaque = false;
     };
 
     TextureCache(SDL_Renderer* renderer, Log& log);
@@ -56,6 +60,8 @@ public:
     static constexpr int kShrinkSteps = 2;  // a factor of 2^0.5 at most
     static int bucketFor(float artScale);
     static float bucketScale(int bucket);
+    // True when every pixel of the surface has full alpha (a surface without alpha counts).
+    static bool wholeOpaque(SDL_Surface* surface);
 
 private:
     struct FileEntry {

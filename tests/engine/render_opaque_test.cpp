@@ -1,0 +1,147 @@
+// Opaque textures are copied without blending and a screen they cover is not cleared; the
+// picture must stay what blending and clearing would give.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "engine/render/draw_recording.h"
+#include "tests/engine/render_fixture.h"
+
+using namespace render_test;
+using stage::Vec2;
+
+namespace {
+
+TEST(RenderOpaque, TexturesAreFoundOpaqueWhenRasterised) {
+    struct Case {
+        const char* what;
+        std::string svg;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"solid square", ArtDir::solid(40, 40, "#ff0000"), true},
+        {"a round shape leaves see-through corners",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+         "<circle cx=\"20\" cy=\"20\" r=\"20\" fill=\"#ff0000\"/></svg>",
+         false},
+        {"half-transparent fill",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+         "<rect width=\"40\" height=\"40\" fill=\"#ff0000\" fill-opacity=\"0.5\"/></svg>",
+         false},
+    };
+    Stage s(64, 64);
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string file = "case" + std::to_string(i++) + ".svg";
+        s.art.write(file, c.svg);
+        const auto* t = s.renderer->textures().get(*s.sprite(file), 1);
+        ASSERT_NE(t, nullptr) << c.what;
+        EXPECT_EQ(t->opaque, c.opaque) << c.what;
+    }
+
+    // Surfaces as PNG files decode: no alpha at all, an alpha channel, a colour key.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(rgba, nullptr, SDL_MapRGBA(rgba->format, 9, 9, 9, 255));
+    EXPECT_TRUE(stage::TextureCache::wholeOpaque(rgb));
+    EXPECT_TRUE(stage::TextureCache::wholeOpaque(rgba));
+    SDL_Rect one{3, 3, 1, 1};
+    SDL_FillRect(rgba, &one, SDL_MapRGBA(rgba->format, 9, 9, 9, 254));
+    EXPECT_FALSE(stage::TextureCache::wholeOpaque(rgba)) << "one pixel short of opaque";
+    SDL_SetColorKey(rgb, SDL_TRUE, 0);
+    EXPECT_FALSE(stage::TextureCache::wholeOpaque(rgb)) << "colour-keyed";
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(rgba);
+}
+
+// An opaque red square over a blue one, drawn the ways that must still blend or keep their
+// outline: at half alpha, turned, mirrored. The pixel at `probe` (world units) is checked.
+TEST(RenderOpaque, CopiesWithoutBlendingLookAsBlendedOnes) {
+    struct Case {
+        const char* what;
+        float alpha;
+        float rotation;
+        Vec2 scale;
+        Vec2 probe;
+        stage::Image::Pixel expected;
+    };
+    const Case cases[] = {
+        {"plain copy", 1, 0, {1, 1}, {0, 0}, rgb(255, 0, 0)},
+        {"half alpha blends with what is under it", 0.5f, 0, {1, 1}, {0, 0}, rgb(128, 0, 127)},
+        {"turned: its corners stay see-through", 1, 45, {1, 1}, {0.45f, 0.45f}, rgb(0, 0, 255)},
+        {"turned: its middle is red", 1, 45, {1, 1}, {0.3f, 0}, rgb(255, 0, 0)},
+        {"mirrored", 1, 0, {1, -1}, {0.3f, -0.3f}, rgb(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        Stage s(200, 200, 1);
+        s.art.write("red.svg", ArtDir::solid(100, 100, "#ff0000"));
+        s.art.write("blue.svg", ArtDir::solid(300, 300, "#0000ff"));
+        auto* under = s.rt.scenes().createObject("Blue")->addComponent<stage::SpriteRenderer>();
+        under->sprite = s.sprite("blue.svg");
+        auto* red = s.rt.scenes().createObject("Red")->addComponent<stage::SpriteRenderer>();
+        red->sprite = s.sprite("red.svg");
+        red->sortingOrder = 1;
+        red->color = {1, 1, 1, c.alpha};
+        red->transform().setLocalRotation(c.rotation);
+        red->transform().setLocalScale({c.scale.x, c.scale.y, 1});
+        s.rt.frame(0.02f);
+        const stage::Image img = s.capture();
+        const auto p = s.at(img, c.probe);
+        EXPECT_NEAR(p.r, c.expected.r, 2) << c.what;
+        EXPECT_NEAR(p.g, c.expected.g, 2) << c.what;
+        EXPECT_NEAR(p.b, c.expected.b, 2) << c.what;
+    }
+}
+
+// The clear is left out only under an opaque, untinted, unturned sprite over the whole
+// screen: where the screen shows anything else, last frame's pixels must not stay.
+TEST(RenderOpaque, ClearLeftOutOnlyUnderACoveringOpaqueSprite) {
+    struct Case {
+        const char* what;
+        const char* file;
+        Vec2 at;
+        float alpha;
+        float rotation;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"covers the screen", "wall.svg", {0, 0}, 1, 0, false},
+        {"moved: a strip of screen uncovered", "wall.svg", {1.5f, 0}, 1, 0, true},
+        {"tinted see-through", "wall.svg", {0, 0}, 0.9f, 0, true},
+        {"turned", "wall.svg", {0, 0}, 1, 3, true},
+        {"has see-through pixels", "window.svg", {0, 0}, 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        Stage s(200, 100, 0.5f);  // the view is 2 x 1 world units
+        s.camera->backgroundColor = {0, 1, 0, 1};
+        s.art.write("wall.svg", ArtDir::solid(240, 140, "#ff0000"));
+        s.art.write("window.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"140\" "
+                                  "viewBox=\"0 0 240 140\"><path fill=\"#ff0000\" fill-rule=\"evenodd\" "
+                                  "d=\"M0 0 H240 V140 H0 Z M110 60 H130 V80 H110 Z\"/></svg>");
+        auto* wall = s.rt.scenes().createObject("Wall")->addComponent<stage::SpriteRenderer>();
+        wall->sprite = s.sprite(c.file);
+        s.rt.frame(0.02f);  // the whole screen red, not cleared
+        wall->transform().setPosition(c.at);
+        wall->transform().setLocalRotation(c.rotation);
+        wall->color = {1, 1, 1, c.alpha};
+
+        std::vector<stage::RecordedDraw> calls;
+        s.renderer->context().recordTo(&calls);
+        const stage::Image img = s.capture();
+        s.renderer->context().recordTo(nullptr);
+        const bool cleared = !calls.empty() && calls.front().kind == stage::RecordedDraw::Kind::Clear;
+        EXPECT_EQ(cleared, c.cleared) << c.what;
+        if (c.file == std::string("window.svg")) {
+            EXPECT_EQ(img.at(100, 50), rgb(0, 255, 0)) << c.what << ": the hole shows the background colour";
+        }
+        if (c.at.x > 0) {
+            EXPECT_EQ(img.at(2, 50), rgb(0, 255, 0)) << c.what << ": the uncovered strip shows the background colour";
+        }
+        if (!c.cleared) {
+            EXPECT_EQ(img.at(0, 0), rgb(255, 0, 0)) << c.what;
+            EXPECT_EQ(img.at(199, 99), rgb(255, 0, 0)) << c.what;
+        }
+    }
+}
+
+} // namespace
