@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,9 +42,13 @@ std::string readOgg(const std::vector<unsigned char>& bytes, AudioClip& clip) {
 
 std::shared_ptr<AudioClip> readAudioClip(const std::filesystem::path& file, std::string_view relative,
                                          std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // One read of the whole file (a byte-by-byte stream iterator is many times slower, and
+    // every clip of a scene is read when it loads).
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(in ? static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
         error = std::string(relative) + ": cannot read the file";
         return nullptr;
     }

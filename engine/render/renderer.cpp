@@ -62,7 +62,7 @@ void removeBySlot(std::vector<T*>& list, int& slot, SlotOf slotOf) {
 } // namespace
 
 Renderer::Renderer(Runtime& rt, std::unique_ptr<Backend> backend) : rt_(rt), backend_(std::move(backend)) {
-    textures_ = std::make_unique<TextureCache>(backend_->renderer(), rt_.log);
+    textures_ = std::make_unique<TextureCache>(backend_->renderer(), rt_.log, &rt_.paths);
     context_ = std::make_unique<RenderContext>(backend_->renderer(), *textures_, rt_);
     debug_ = std::make_unique<DebugView>(*this, rt_);
     addScreenDrawer(debug_.get());

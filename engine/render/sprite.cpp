@@ -8,6 +8,7 @@
 #include "engine/content/codecs.h"
 #include "engine/content/json_text.h"
 #include "engine/render/image_size.h"
+#include "engine/render/raster_file.h"
 
 namespace stage {
 
@@ -81,6 +82,7 @@ std::shared_ptr<Sprite> loadSprite(const fs::path& file, float defaultPixelsPerU
         std::string text;
         if (!readAll(file, text)) err = "cannot read the file";
         else size = readSvgSize(text, err);
+        s->sourceHash = sourceHash(text);
     } else if (ext == ".png") {
         s->format = ImageFormat::Png;
         size = readPngSize(file, err);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ struct Sprite : Asset {
     float pixelsPerUnit = 100;      // art pixels per world unit
     Vec2 pivot{0.5f, 0.5f};         // normalised
     SpriteBorder border;            // art pixels
+    std::uint64_t sourceHash = 0;   // of the SVG file's bytes (sourceHash in raster_file.h)
 
     // The natural size in world units (an SVG 270 px wide at 100 px per unit is 2.7 units).
     Vec2 size() const { return pixelSize / pixelsPerUnit; }

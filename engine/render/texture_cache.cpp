@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "engine/content/assets.h"
 #include "engine/device/log.h"
+#include "engine/render/raster_file.h"
 #include "engine/render/sprite.h"
 
 namespace stage {
@@ -17,9 +20,11 @@ constexpr int kMinBucket = -8 * kBucketsPerOctave;  // 1/256 of the art size
 constexpr int kMaxBucket = 4 * kBucketsPerOctave;   // 16 times the art size
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Log& log) : renderer_(renderer), log_(log) {
+TextureCache::TextureCache(SDL_Renderer* renderer, Log& log, const ContentPaths* prebuilt)
+    : renderer_(renderer), log_(log), prebuiltPaths_(prebuilt) {
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         int m = std::min(info.max_texture_width > 0 ? info.max_texture_width : 8192,
                          info.max_texture_height > 0 ? info.max_texture_height : 8192);
         maxTextureSize_ = std::min(m, 8192);
@@ -43,6 +48,60 @@ int TextureCache::bucketFor(float artScale) {
 
 float TextureCache::bucketScale(int bucket) {
     return std::exp2(static_cast<float>(bucket) / kBucketsPerOctave);
+}
+
+void TextureCache::svgRasterSize(Vec2 pixelSize, int bucket, int maxTextureSize, int& width, int& height) {
+    float scale = bucketScale(bucket);
+    const float longest = std::max(pixelSize.x, pixelSize.y) * scale;
+    if (longest > static_cast<float>(maxTextureSize)) scale *= static_cast<float>(maxTextureSize) / longest;
+    width = std::max(1, static_cast<int>(std::lround(pixelSize.x * scale)));
+    height = std::max(1, static_cast<int>(std::lround(pixelSize.y * scale)));
+}
+
+std::string TextureCache::prebuiltPath(std::string_view spritePath, int bucket) {
+    return "raster/" + std::string(spritePath) + "." + std::to_string(bucket) + ".raster";
+}
+
+SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, int bucket, bool& opaque) {
+    if (!prebuiltPaths_ || sprite.path.empty()) return nullptr;
+    // The sprite's path was checked when it loaded, and what a file holds is checked as it is
+    // read: each root is tried directly, without the path checks of a content lookup (they
+    // cost more than reading the file).
+    const std::string relative = prebuiltPath(sprite.path, bucket);
+    RasterFile file;
+    bool found = false;
+    for (const auto& root : prebuiltPaths_->roots())
+        if ((found = file.open(root / relative, w, h, sprite.sourceHash))) break;
+    if (!found) return nullptr;
+    // The software renderer keeps a texture as pixels in memory: a streaming one is filled in
+    // place. Other renderers take the pixels through an upload.
+    SDL_Texture* tex = nullptr;
+    if (softwareRenderer_) {
+        tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            const bool decoded = file.decode(pixels, pitch);
+            SDL_UnlockTexture(tex);
+            if (!decoded) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        }
+    } else {
+        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(w) * h);
+        if (file.decode(pixels.get(), w * 4)) {
+            tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (tex && SDL_UpdateTexture(tex, nullptr, pixels.get(), w * 4) != 0) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        }
+    }
+    if (!tex) return nullptr;
+    ++prebuilt_;
+    opaque = file.header().opaque;
+    return tex;
 }
 
 bool TextureCache::wholeOpaque(SDL_Surface* surface) {
@@ -100,24 +159,30 @@ const TextureCache::Texture* TextureCache::get(const Sprite& sprite, float artSc
 TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& entry, int bucket) {
     ++rasters_;
     SDL_Surface* surface = nullptr;
+    SDL_Texture* tex = nullptr;
+    bool opaque = false;
+    int w = 0, h = 0;
     const std::string path = sprite.file.string();
     if (sprite.format == ImageFormat::Png) {
         surface = IMG_Load(path.c_str());
     } else {
-        float scale = bucketScale(bucket);
-        float longest = std::max(sprite.pixelSize.x, sprite.pixelSize.y) * scale;
-        if (longest > maxTextureSize_) scale *= maxTextureSize_ / longest;
-        int w = std::max(1, static_cast<int>(std::lround(sprite.pixelSize.x * scale)));
-        int h = std::max(1, static_cast<int>(std::lround(sprite.pixelSize.y * scale)));
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-        }
+        svgRasterSize(sprite.pixelSize, bucket, maxTextureSize_, w, h);
+        tex = prebuiltTexture(sprite, w, h, bucket, opaque);
+        if (!tex)
+            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                SDL_RWclose(rw);
+            }
     }
-    SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (surface) {
+        opaque = wholeOpaque(surface);
+        w = surface->w;
+        h = surface->h;
+        tex = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+    }
     if (!tex) {
         log_.write("render: cannot rasterise " + quoteForLog(path) + ": " + SDL_GetError());
-        if (surface) SDL_FreeSurface(surface);
         entry.failed = true;
         return nullptr;
     }
@@ -125,14 +190,13 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture t;
     t.texture = tex;
-    t.width = surface->w;
-    t.height = surface->h;
-    t.scale = sprite.pixelSize.x > 0 ? surface->w / sprite.pixelSize.x : 1.f;
+    t.width = w;
+    t.height = h;
+    t.scale = sprite.pixelSize.x > 0 ? static_cast<float>(w) / sprite.pixelSize.x : 1.f;
     t.bucket = bucket;
     t.artSize = sprite.pixelSize;
     t.lastUsed = frame_;
-    t.opaque = wholeOpaque(surface);
-    SDL_FreeSurface(surface);
+    t.opaque = opaque;
     entry.levels.push_back(t);
     return &entry.levels.back();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace stage {
 
 struct Sprite;
 class Log;
+class ContentPaths;
 
 // Rasterises sprite images into textures of one SDL renderer, once per file and size (two
 // sprites of one file at different art sizes each get their own textures).
@@ -23,6 +26,11 @@ class Log;
 // ≈ 1.19), so that a sprite being zoomed or tweened in scale is rasterised a few times, not
 // every frame, and is never drawn magnified by more than one bucket step. A sprite shown up
 // to kShrinkSteps buckets smaller than a texture it has draws that one scaled down.
+//
+// An SVG that was rasterised at build time (tools/artgen) is read instead: the content file
+// "raster/<sprite path>.<bucket>.raster" (in the build's generated folder) is taken when it
+// holds the size wanted and was made from the same source bytes; otherwise the SVG is
+// rasterised here.
 class TextureCache {
 public:
     struct Texture {
@@ -37,7 +45,8 @@ public:
         bool opaque = false;
     };
 
-    TextureCache(SDL_Renderer* renderer, Log& log);
+    // `prebuilt` finds the files rasterised at build time (none: always rasterise here).
+    TextureCache(SDL_Renderer* renderer, Log& log, const ContentPaths* prebuilt = nullptr);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -54,12 +63,19 @@ public:
     void clear();
 
     std::size_t textureCount() const;
-    // How many times an image was rasterised or decoded (to check caching).
+    // How many times an image was rasterised or decoded (to check caching), and how many of
+    // those were read from files rasterised at build time.
     std::uint64_t rasterCount() const { return rasters_; }
+    std::uint64_t prebuiltCount() const { return prebuilt_; }
 
     static constexpr int kShrinkSteps = 2;  // a factor of 2^0.5 at most
     static int bucketFor(float artScale);
     static float bucketScale(int bucket);
+    // The pixel size an SVG of `pixelSize` art pixels is rasterised at for `bucket`, no side
+    // longer than `maxTextureSize`.
+    static void svgRasterSize(Vec2 pixelSize, int bucket, int maxTextureSize, int& width, int& height);
+    // The content path of the file rasterised at build time for a sprite path and bucket.
+    static std::string prebuiltPath(std::string_view spritePath, int bucket);
     // True when every pixel of the surface has full alpha (a surface without alpha counts).
     static bool wholeOpaque(SDL_Surface* surface);
 
@@ -70,11 +86,18 @@ private:
     };
     Texture* rasterise(const Sprite& sprite, FileEntry& entry, int bucket);
 
+    // The texture of an SVG at this size read from a file rasterised at build time; null
+    // when there is none that fits.
+    SDL_Texture* prebuiltTexture(const Sprite& sprite, int width, int height, int bucket, bool& opaque);
+
     SDL_Renderer* renderer_;
     Log& log_;
+    const ContentPaths* prebuiltPaths_;
     int maxTextureSize_ = 8192;
+    bool softwareRenderer_ = false;
     std::uint64_t frame_ = 0;
     std::uint64_t rasters_ = 0;
+    std::uint64_t prebuilt_ = 0;
     std::unordered_map<std::filesystem::path::string_type, FileEntry> files_;
 };
 

@@ -1,0 +1,176 @@
+#include "engine/render/raster_file.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace stage {
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'H', 'R', 'A', 'S', 'T', 'R', '1'};
+constexpr std::size_t kHeaderBytes = 8 + 4 * 4 + 8 + 8;
+constexpr std::uint32_t kRun = 0x8000;  // a packet of one pixel repeated; else of pixels as they are
+constexpr std::uint32_t kMaxPacket = 0x8000;
+constexpr int kMaxSide = 16384;
+
+void put(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+std::uint64_t get(const unsigned char* at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return v;
+}
+
+// The pixel at `index` of a surface read row by row.
+std::uint32_t pixelAt(const SDL_Surface* s, std::size_t index) {
+    const auto* row = static_cast<const unsigned char*>(s->pixels) + (index / s->w) * s->pitch;
+    std::uint32_t p;
+    std::memcpy(&p, row + (index % s->w) * 4, 4);
+    return p;
+}
+
+} // namespace
+
+std::uint64_t sourceHash(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string writeRasterFile(const std::filesystem::path& file, SDL_Surface* image, bool opaque,
+                            std::uint64_t hash) {
+    static_assert(kRasterFormat == SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return "no image";
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(image, kRasterFormat, 0);
+    if (!surface) return std::string("cannot convert the image: ") + SDL_GetError();
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        SDL_FreeSurface(surface);
+        return std::string("cannot read the image: ") + SDL_GetError();
+    }
+    std::vector<unsigned char> data;
+    const std::size_t count = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h);
+    std::size_t i = 0;
+    while (i < count) {
+        const std::uint32_t first = pixelAt(surface, i);
+        std::size_t same = 1;
+        while (i + same < count && same < kMaxPacket && pixelAt(surface, i + same) == first) ++same;
+        if (same >= 2) {
+            put(data, kRun | static_cast<std::uint32_t>(same - 1), 2);
+            put(data, first, 4);
+            i += same;
+            continue;
+        }
+        // Pixels as they are, up to the next pair of equal ones.
+        std::size_t length = 1;
+        while (i + length < count && length < kMaxPacket &&
+               !(i + length + 1 < count && pixelAt(surface, i + length) == pixelAt(surface, i + length + 1)))
+            ++length;
+        put(data, static_cast<std::uint32_t>(length - 1), 2);
+        for (std::size_t k = 0; k < length; ++k) put(data, pixelAt(surface, i + k), 4);
+        i += length;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const int width = surface->w, height = surface->h;
+    SDL_FreeSurface(surface);
+
+    std::vector<unsigned char> bytes(kMagic, kMagic + 8);
+    put(bytes, static_cast<std::uint32_t>(width), 4);
+    put(bytes, static_cast<std::uint32_t>(height), 4);
+    put(bytes, kRasterFormat, 4);
+    put(bytes, opaque ? 1 : 0, 4);
+    put(bytes, hash, 8);
+    put(bytes, data.size(), 8);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    if (!f) return "cannot write " + temp.string();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) {
+        std::filesystem::remove(temp, ec);
+        return "cannot write " + temp.string();
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) return "cannot rename " + temp.string() + " to " + file.string() + ": " + ec.message();
+    return "";
+}
+
+bool RasterFile::open(const std::filesystem::path& file, int width, int height, std::uint64_t hash) {
+    bytes_.reset();
+    size_ = 0;
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) return false;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size >= static_cast<Sint64>(kHeaderBytes)) {
+        size_ = static_cast<std::size_t>(size);
+        bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
+        if (SDL_RWread(rw, bytes_.get(), 1, size_) != size_) bytes_.reset();
+    }
+    SDL_RWclose(rw);
+    if (!bytes_ || std::memcmp(bytes_.get(), kMagic, 8) != 0) return false;
+    const unsigned char* at = bytes_.get() + 8;
+    header_.width = static_cast<int>(get(at, 4));
+    header_.height = static_cast<int>(get(at + 4, 4));
+    header_.format = static_cast<std::uint32_t>(get(at + 8, 4));
+    header_.opaque = (get(at + 12, 4) & 1) != 0;
+    header_.sourceHash = get(at + 16, 8);
+    const std::uint64_t dataBytes = get(at + 24, 8);
+    const bool fits = header_.width == width && header_.height == height && header_.sourceHash == hash && width > 0 &&
+                      height > 0 && width <= kMaxSide && height <= kMaxSide && dataBytes == size_ - kHeaderBytes &&
+                      header_.format == kRasterFormat;
+    if (!fits) bytes_.reset();
+    return fits;
+}
+
+bool RasterFile::decode(void* pixels, int pitch) const {
+    if (!bytes_) return false;
+    const auto width = static_cast<std::size_t>(header_.width);
+    const std::size_t count = width * static_cast<std::size_t>(header_.height);
+    const unsigned char* in = bytes_.get() + kHeaderBytes;
+    const unsigned char* end = bytes_.get() + size_;
+    std::size_t done = 0;
+    // Runs and stretches may cross rows; the target's rows may be padded.
+    auto fill = [&](const unsigned char* source, std::size_t n, bool repeat) {
+        while (n > 0) {
+            const std::size_t x = done % width;
+            const std::size_t part = std::min(n, width - x);
+            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(pixels) +
+                                                         (done / width) * static_cast<std::size_t>(pitch)) + x;
+            if (repeat) {
+                std::uint32_t p;
+                std::memcpy(&p, source, 4);
+                std::fill_n(row, part, p);
+            } else {
+                std::memcpy(row, source, part * 4);
+                source += part * 4;
+            }
+            done += part;
+            n -= part;
+        }
+    };
+    while (done < count) {
+        if (end - in < 2) return false;
+        const std::uint32_t packet = static_cast<std::uint32_t>(get(in, 2));
+        in += 2;
+        const std::size_t n = (packet & (kRun - 1)) + 1;
+        const bool repeat = (packet & kRun) != 0;
+        const std::size_t need = repeat ? 4 : n * 4;
+        if (n > count - done || static_cast<std::size_t>(end - in) < need) return false;
+        fill(in, n, repeat);
+        in += need;
+    }
+    return in == end;
+}
+
+} // namespace stage

@@ -1,0 +1,183 @@
+// Art rasterised at build time: the file format, the texture cache's use of the files, and
+// that the files hold what the game itself would rasterise.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+
+#include "engine/render/image_size.h"
+#include "engine/render/raster_file.h"
+#include "tests/engine/device_temp_dir.h"
+#include "tests/engine/render_fixture.h"
+
+using namespace render_test;
+
+namespace {
+
+// The pixels of a raster file, or none when it does not open or decode.
+std::optional<std::vector<Uint32>> readRaster(const std::filesystem::path& file, int width, int height,
+                                              std::uint64_t hash, stage::RasterHeader* header = nullptr) {
+    stage::RasterFile raster;
+    if (!raster.open(file, width, height, hash)) return std::nullopt;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
+    if (!raster.decode(pixels.data(), width * 4)) return std::nullopt;
+    if (header) *header = raster.header();
+    return pixels;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A 300 x 200 image: a flat half (runs longer than one packet holds) and a noisy half.
+SDL_Surface* testImage() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ABGR8888);
+    std::mt19937 random(3);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+            *p = y < 150 ? SDL_MapRGBA(s->format, 20, 40, 60, 255)
+                         : SDL_MapRGBA(s->format, random() % 256, random() % 4, 7, random() % 2 ? 255 : 128);
+        }
+    return s;
+}
+
+// The pixels of a surface in the raster files' format, row after row.
+std::vector<Uint32> argbPixels(SDL_Surface* s) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, stage::kRasterFormat, 0);
+    std::vector<Uint32> out(static_cast<std::size_t>(c->w) * c->h);
+    for (int y = 0; y < c->h; ++y)
+        std::memcpy(out.data() + static_cast<std::size_t>(y) * c->w, static_cast<Uint8*>(c->pixels) + y * c->pitch,
+                    static_cast<std::size_t>(c->w) * 4);
+    SDL_FreeSurface(c);
+    return out;
+}
+
+TEST(RenderRaster, FilesKeepThePixelsAndRefuseWhatDoesNotFit) {
+    TempDir dir;
+    SDL_Surface* image = testImage();
+    const std::filesystem::path file = dir / "image.raster";
+    ASSERT_EQ(stage::writeRasterFile(file, image, false, 77), "");
+    stage::RasterHeader header;
+    auto pixels = readRaster(file, 300, 200, 77, &header);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(*pixels, argbPixels(image));
+    {  // into padded rows, as a texture's may be
+        stage::RasterFile raster;
+        ASSERT_TRUE(raster.open(file, 300, 200, 77));
+        const int pitch = 303 * 4;
+        std::vector<Uint32> padded(303 * 200, 0xdeadbeef);
+        ASSERT_TRUE(raster.decode(padded.data(), pitch));
+        for (int y = 0; y < 200; ++y) {
+            EXPECT_TRUE(std::equal(padded.begin() + y * 303, padded.begin() + y * 303 + 300, pixels->begin() + y * 300))
+                << "row " << y;
+            EXPECT_EQ(padded[static_cast<std::size_t>(y) * 303 + 300], 0xdeadbeefu) << "the padding is left alone";
+        }
+    }
+    EXPECT_EQ(header.format, stage::kRasterFormat);
+    EXPECT_FALSE(header.opaque);
+    EXPECT_LT(std::filesystem::file_size(file), 300u * 200u * 4u / 3u) << "the flat half takes a few bytes";
+
+    const std::string bytes = readBytes(file);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width;
+        std::uint64_t hash;
+    };
+    std::string badMagic = bytes;
+    badMagic[0] = 'X';
+    std::string badPacket = bytes;
+    badPacket[40] = static_cast<char>(0xff);  // the first packet: 32768 pixels as they are, more than follow
+    badPacket[41] = static_cast<char>(0x7f);
+    const Case refused[] = {
+        {"another size", bytes, 301, 77},
+        {"made from other source bytes", bytes, 300, 78},
+        {"cut short", bytes.substr(0, bytes.size() - 5), 300, 77},
+        {"more after the pixels", bytes + "x", 300, 77},
+        {"not a raster file", badMagic, 300, 77},
+        {"a packet that runs past the end", badPacket, 300, 77},
+    };
+    for (const auto& c : refused) {
+        writeBytes(dir / "case.raster", c.bytes);
+        EXPECT_FALSE(readRaster(dir / "case.raster", c.width, 200, c.hash)) << c.what;
+    }
+    EXPECT_FALSE(readRaster(dir / "missing.raster", 300, 200, 77));
+    SDL_FreeSurface(image);
+}
+
+// A file whose pixels differ from the SVG shows which one was drawn.
+TEST(RenderRaster, TheCacheReadsAFittingBuildTimeFileAndRasterisesOtherwise) {
+    struct Case {
+        const char* what;
+        bool sameSource;
+        int bucket;
+        bool fromFile;
+    };
+    const Case cases[] = {
+        {"made from this SVG, at the size drawn", true, 0, true},
+        {"made from an older version of the SVG", false, 0, false},
+        {"made for another size", true, 1, false},
+    };
+    for (const auto& c : cases) {
+        Stage s(100, 100, 0.5f);
+        TempDir generated;
+        s.rt.paths.addRoot(generated.path());
+        const std::string svg = ArtDir::solid(100, 100, "#0000ff");
+        s.art.write("blue.svg", svg);
+        SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+        const std::uint64_t hash = stage::sourceHash(c.sameSource ? svg : svg + " ");
+        ASSERT_EQ(stage::writeRasterFile(generated / stage::TextureCache::prebuiltPath("blue.svg", c.bucket), red, true,
+                                         hash),
+                  "");
+        SDL_FreeSurface(red);
+
+        auto* sr = s.rt.scenes().createObject("Wall")->addComponent<stage::SpriteRenderer>();
+        sr->sprite = s.sprite("blue.svg");
+        s.rt.frame(0.02f);
+        const stage::Image img = s.capture();
+        EXPECT_EQ(img.at(50, 50), c.fromFile ? rgb(255, 0, 0) : rgb(0, 0, 255)) << c.what;
+        EXPECT_EQ(s.renderer->textures().prebuiltCount(), c.fromFile ? 1u : 0u) << c.what;
+        const auto* t = s.renderer->textures().get(*sr->sprite, 1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->opaque) << c.what << ": the flag comes with the file, or from the pixels";
+    }
+}
+
+// What the build wrote (tools/artgen) is what the game would rasterise, pixel for pixel.
+TEST(RenderRaster, BuildTimeFilesHoldWhatTheGameWouldRasterise) {
+    for (const char* art : {"art/lounge/background.svg", "art/lounge/teddy.svg", "art/ui/button.svg"}) {
+        const std::string svg = readBytes(std::filesystem::path(PLAYHOUSE_SOURCE_CONTENT_DIR) / art);
+        std::string error;
+        const auto size = stage::readSvgSize(svg, error);
+        ASSERT_TRUE(size) << error;
+        int w, h;
+        stage::TextureCache::svgRasterSize(*size, 0, 8192, w, h);
+        stage::RasterHeader header;
+        const auto built = readRaster(std::filesystem::path(PLAYHOUSE_GENERATED_DIR) / stage::TextureCache::prebuiltPath(art, 0),
+                                      w, h, stage::sourceHash(svg), &header);
+        ASSERT_TRUE(built) << art << ": no build-time file, or a stale one";
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        SDL_Surface* here = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        ASSERT_NE(here, nullptr);
+        EXPECT_TRUE(*built == argbPixels(here)) << art;
+        EXPECT_EQ(header.opaque, stage::TextureCache::wholeOpaque(here)) << art;
+        SDL_FreeSurface(here);
+    }
+}
+
+} // namespace
