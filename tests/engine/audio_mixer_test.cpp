@@ -6,10 +6,19 @@
 #include <optional>
 #include <string>
 
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/audio/install.h"
 #include "engine/runtime.h"
 #include "tests/engine/device_temp_dir.h"
+#include "tools/soundgen/vorbis.h"
 
 namespace stage {
 namespace {
@@ -69,6 +78,53 @@ TEST(AudioMixer, OverlappingOneShotsGetChannelsOfTheirOwn) {
     s->Stop();
     EXPECT_TRUE(audio.soundingVoices().empty());
     EXPECT_FALSE(s->isPlaying());
+}
+
+// Long sounds are Ogg Vorbis (tools/soundgen): the file keeps the exact length of what was
+// rendered (a loop must not grow or shrink), the same samples give the same bytes, and the
+// mixer plays back the sound that went in.
+TEST(AudioMixer, OggVorbisFromTheSoundGeneratorPlaysWhatWasRendered) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv sink("SDL_DISKAUDIOFILE", "/dev/null");
+    TempDir dir;
+    std::vector<float> samples(44100 + 123);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / 44100;
+        samples[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t) * std::min(1.0, 4 * t));
+    }
+    std::string error;
+    const auto ogg = soundgen::encodeVorbis(samples, 0.4f, error);
+    ASSERT_TRUE(ogg) << error;
+    EXPECT_EQ(*ogg, soundgen::encodeVorbis(samples, 0.4f, error).value_or(""));
+    EXPECT_LT(ogg->size(), samples.size() * 2 / 5) << "far smaller than 16-bit samples";
+    std::ofstream(dir / "tone.ogg", std::ios::binary) << *ogg;
+
+    Runtime rt;
+    rt.paths.addRoot(dir.path());
+    Audio& audio = installAudio(rt, /*headless=*/false);
+    std::string err;
+    auto clip = rt.assets.load<AudioClip>("tone.ogg", err);
+    ASSERT_TRUE(clip) << err;
+    EXPECT_EQ(clip->frames, static_cast<std::int64_t>(samples.size()));
+    EXPECT_EQ(clip->channels, 1);
+    if (std::string(audio.backendName()) != "sdl_mixer") GTEST_SKIP() << "no mixer device";
+    ASSERT_TRUE(clip->chunk);
+
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    ASSERT_EQ(rate, 44100);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    const auto* pcm = reinterpret_cast<const std::int16_t*>(clip->chunk->abuf);
+    const std::size_t frames = clip->chunk->alen / (2 * static_cast<std::size_t>(channels));
+    ASSERT_EQ(frames, samples.size());
+    double error2 = 0, signal2 = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double back = pcm[i * static_cast<std::size_t>(channels)] / 32767.0;
+        error2 += (back - samples[i]) * (back - samples[i]);
+        signal2 += samples[i] * samples[i];
+    }
+    EXPECT_LT(error2 / signal2, 0.01) << "within 20 dB of the rendered sound";
 }
 
 } // namespace

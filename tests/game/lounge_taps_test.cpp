@@ -105,7 +105,7 @@ TEST(LoungeTaps, NumberGameUnlocksTheCassettePlayerForGood) {
         EXPECT_EQ(l.room.timesPlayed("sounds/unlock_fanfare.wav"), 1);
         // The player plays its tune.
         l.room.tap({3.35f, -1.5f, 0});
-        EXPECT_TRUE(l.room.played("sounds/cassette_tune.wav", "CassettePlayer/Play"));
+        EXPECT_TRUE(l.room.played("sounds/cassette_tune.ogg", "CassettePlayer/Play"));
     }
     Lounge again(data.path());
     EXPECT_TRUE(again.unlocked());

@@ -8,14 +8,18 @@
 
 #include "tools/soundgen/recipe_parse.h"
 #include "tools/soundgen/render.h"
+#include "tools/soundgen/vorbis.h"
 #include "tools/soundgen/wav.h"
 
 namespace soundgen {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: soundgen RECIPE.json -o OUT.wav\n"
+    "usage: soundgen RECIPE.json -o OUT.wav|OUT.ogg\n"
     "       soundgen --check RECIPE.json...\n";
+// Vorbis quality for the long sounds written as Ogg: music and ambience loops, for which it
+// is transparent enough and a tenth of the WAV's size.
+constexpr float kVorbisQuality = 0.4f;
 
 std::optional<Rendered> renderFile(const std::string& recipePath, std::ostream& err) {
     const RecipeLoad load = loadRecipe(recipePath);
@@ -67,7 +71,20 @@ int runSoundgen(const std::vector<std::string>& args, std::ostream& out, std::os
 
     const auto rendered = renderFile(recipes.front(), err);
     if (!rendered) return 1;
-    if (const auto error = writeFileReplacing(*output, encodeWav(rendered->samples))) {
+    // The file name says the format: a .ogg file is Ogg Vorbis, anything else WAV.
+    std::string bytes;
+    if (std::filesystem::path(*output).extension() == ".ogg") {
+        std::string error;
+        auto ogg = encodeVorbis(rendered->samples, kVorbisQuality, error);
+        if (!ogg) {
+            err << "soundgen: " << recipes.front() << ": " << error << "\n";
+            return 1;
+        }
+        bytes = std::move(*ogg);
+    } else {
+        bytes = encodeWav(rendered->samples);
+    }
+    if (const auto error = writeFileReplacing(*output, bytes)) {
         err << "soundgen: " << *error << "\n";
         return 1;
     }
