@@ -38,7 +38,7 @@ struct FamilyCrowd {
             r->sprite = sprite;
             r->sortingOrder = part;
         }
-        o->addComponent<stage::BoxCollider2D>()->size = {1, 3};
+        o->addComponent<stage::BoxCollider2D>()->setSize({1, 3});
         o->addComponent<CharacterManager>();
         sorter.arrayOfInteractableObjects.emplace_back(o);
         return o;
@@ -59,8 +59,8 @@ struct FamilyCrowd {
         floor->tag = "Ground";
         floor->transform().setPosition({0, -4, 0});
         auto* box = floor->addComponent<stage::BoxCollider2D>();
-        box->size = {30, 2};
-        box->isTrigger = true;
+        box->setSize({30, 2});
+        box->setTrigger(true);
         auto* sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
         for (int i = 0; i < 50; ++i)
             person(rt, "Person " + std::to_string(i), {-5.f + 0.2f * i, -3.6f - 0.01f * (i % 7), 0}, sprite, *sorter);

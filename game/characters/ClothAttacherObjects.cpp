@@ -231,8 +231,8 @@ void ClothAttacherObjects::rebuildCollider() {
     if (!r || !r->sprite) return;
     // The new box covers the sprite now shown, around its pivot.
     const stage::Rect local = r->sprite->localRect(r->drawnSize());
-    fresh->size = {local.width, local.height};
-    fresh->offset = {local.x + local.width * 0.5f, local.y + local.height * 0.5f};
+    fresh->setSize({local.width, local.height});
+    fresh->setOffset({local.x + local.width * 0.5f, local.y + local.height * 0.5f});
 }
 
 // ---------------------------------------------------------------- table
