@@ -28,8 +28,8 @@ std::string roomText(Look look) {
       {"name": "SoundManager", "components": [{"id": "fx", "type": "AudioSource", "playOnAwake": false},
          {"id": "loop", "type": "AudioSource", "loop": true, "playOnAwake": false},
          {"type": "SoundManager", "effectSource": {"ref": "fx"}, "loopSource": {"ref": "loop"}, "buttonClick": "sounds/click.wav"}]},
-      {"name": "BGMusic", "components": [{"type": "AudioSource", "clip": "sounds/music_loop.wav", "loop": true, "volume": 0.5}]},
-      {"name": "Radio", "components": [{"type": "AudioSource", "clip": "sounds/music_loop.wav", "loop": true}]},
+      {"name": "BGMusic", "components": [{"type": "AudioSource", "clip": "sounds/music_loop.ogg", "loop": true, "volume": 0.5}]},
+      {"name": "Radio", "components": [{"type": "AudioSource", "clip": "sounds/music_loop.ogg", "loop": true}]},
       {"name": "EnableDisableItems", "components": [{"type": "EnableDisableItems", "buttons": [{"ref": "ui/settingsButton"}]}]},
       {"name": "Screen Fader", "components": [{"type": "ScreenFader"}]},
       {"id": "ui", "prefab": "prefabs/shell/room_ui_)") + lookName(look) + R"(.json"}]})";
