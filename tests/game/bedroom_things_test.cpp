@@ -76,7 +76,7 @@ TEST(BedroomThings, NightLampGlowsAndSingsInsteadOfTheMusic) {
     EXPECT_TRUE(stars->isEmitting());
     EXPECT_GT(stars->particleCount(), 0);
     EXPECT_TRUE(lullaby->isPlaying());
-    EXPECT_EQ(lullaby->clip->path, "sounds/lullaby_loop.wav");
+    EXPECT_EQ(lullaby->clip->path, "sounds/lullaby_loop.ogg");
     EXPECT_EQ(music->volume, 0.f);
 
     r.tap({-4, -0.3f, 0});

@@ -24,7 +24,7 @@ struct Yard {
         stage::SceneObject* o = room.built(name, [&](stage::SceneObject& obj) {
             obj.tag = tag;
             obj.transform().setPosition(stage::Vec3(at));
-            obj.addComponent<stage::BoxCollider2D>()->isTrigger = true;
+            obj.addComponent<stage::BoxCollider2D>()->setTrigger(true);
             auto* sound = obj.addComponent<playSound>();
             sound->mopping = game_test::soundClip("mopping");
             sound->brushing = game_test::soundClip("brushing");
@@ -40,7 +40,7 @@ struct Yard {
     stage::SceneObject* tool(const std::string& name) {
         stage::SceneObject* o = room.object(name);
         o->transform().setPosition({20, 20, 0});
-        o->addComponent<stage::BoxCollider2D>()->size = {0.2f, 0.2f};
+        o->addComponent<stage::BoxCollider2D>()->setSize({0.2f, 0.2f});
         return o;
     }
     void put(stage::SceneObject* o, stage::Vec2 at) {
