@@ -1,5 +1,7 @@
 #include "game/characters/CharacterBarController.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
 #include "engine/content/describe.h"
 #include "engine/device/install.h"
@@ -87,7 +89,12 @@ void CharacterBarController::SetPanelRelatedSettings() {
     panelHeight = size.y;
     const stage::Vec3 at = transform().position();
     const float cameraY = cam->transform().position().y;
-    transform().setPosition({at.x, cameraY - MainScript::maxHeightFromCenter - size.y * 0.5f, at.z});
+    // The bar's top edge goes to the background's bottom edge, or to the view's when the
+    // background is taller than the view (a garden that pans both ways): opened, the bar
+    // rises by its height while the camera sinks by it, so placed lower it would open out of
+    // sight.
+    const float below = std::min(MainScript::maxHeightFromCenter, cam->orthographicSize);
+    transform().setPosition({at.x, cameraY - below - size.y * 0.5f, at.z});
     const float barLocalX = transform().localPosition().x;
     minimum_CameraX = halfViewWidth + barLocalX - size.x * 0.5f;
     maximum_CameraX = barLocalX + size.x * 0.5f - halfViewWidth;

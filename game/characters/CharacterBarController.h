@@ -78,7 +78,8 @@ public:
     // shrink to the down factor, in 0.8 s.
     void ScaleUpCharacter();
     void ScaleDownCharacter();
-    // Puts the bar just below the background's bottom edge and takes its scroll limits;
+    // Puts the bar just below the background's bottom edge (the view's, for a background
+    // taller than the view) and takes its scroll limits;
     // with isScrollingOff, widens or narrows the bar to the view first.
     void SetPanelRelatedSettings();
     // Takes the closed positions of the bar and the camera.

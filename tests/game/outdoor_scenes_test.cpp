@@ -208,6 +208,9 @@ TEST(OutdoorViews, TheSwingRidesAChildAndLetsItGoAtTheEnd) {
     ASSERT_FALSE(CameraController1::stop);
     ASSERT_EQ(room.click("Main Camera/Family/Family Canvas/Family Button"), "");
     room.seconds(1);  // the bar is open
+    // It opens at the bottom of the view, though the garden reaches lower.
+    const float viewBottom = stage::Camera::main(room.rt)->transform().position().y - 5.4f;
+    EXPECT_NEAR(game_test::sprite(room.obj("Character Bar")).bounds().min().y, viewBottom, 0.01f);
     const stage::Vec3 ridePoint = room.obj("Ride Point").transform().position();
     room.release("Boy", ridePoint + stage::Vec3{0, 0.4f, 0});
     room.seconds(1);
