@@ -260,7 +260,11 @@ Monkey::Result Monkey::run() {
         const std::uint64_t end = rt_.clock.frameCount + frames;
         while (going && rt_.clock.frameCount < end) {
             going = gesture();
-            const bool leftAlone = !fingerDown_ && rt_.clock.time - lastUpTime_ >= 1.0;
+            if (rt_.scenes().installs() != installsSeen_) {
+                installsSeen_ = rt_.scenes().installs();
+                sceneSeenAt_ = rt_.clock.time;
+            }
+            const bool leftAlone = !fingerDown_ && rt_.clock.time - std::max(lastUpTime_, sceneSeenAt_) >= 1.0;
             if (going) going = checkpoint(leftAlone);
             if (going && random_.value() < options_.sceneJumpChance) {
                 if (fingerDown_) going = touch("up", finger_);

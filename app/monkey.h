@@ -123,6 +123,11 @@ private:
     stage::Vec2 finger_{0, 0};
     bool fingerDown_ = false;
     double lastUpTime_ = 0;          // game seconds at the last release
+    // The scene manager's install count at the last checkpoint, and the game seconds when it
+    // was first seen changed: a scene's own opening moves (the character bar's closing at the
+    // start) hold the camera lock for their first 0.8 s, finger or not.
+    std::uint64_t installsSeen_ = 0;
+    double sceneSeenAt_ = 0;
     std::uint64_t awaySince_ = 0;    // frame at which play left the scene it is playing; 0: in it
     bool networkOn_ = true;
     float screenScale_ = 1;          // the run's screen height over 1080
