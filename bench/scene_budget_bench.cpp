@@ -4,6 +4,8 @@
 //   Budget/Frame/<scene>      one whole frame (logic, drawing, present)
 //   Budget/Floor/<scene>      the floor: a bare SDL loop making the same draw calls as one of
 //                             those frames, on the same renderer with the same textures
+//   Budget/Blended/<scene>    those calls as they were made before opaque art was copied
+//                             without blending: every copy blended and the screen cleared first
 //   Budget/Logic/<scene>      a frame without its drawing (frame time minus draw time)
 //   Budget/SceneLoad/<scene>  the longest of the two frames of a scene change: the frame that
 //                             loads the scene (build, go live, first drawing) and the next one
@@ -127,6 +129,32 @@ void floorBench(benchmark::State& state, const std::string& scene) {
     state.counters["drawCalls"] = static_cast<double>(calls.size());
 }
 
+// The floor's calls the way drawing made them before it knew opaque art: what a frame is
+// held against (at most 0.8 of it).
+void blendedBench(benchmark::State& state, const std::string& scene) {
+    SceneRun run(scene);
+    if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
+    run.frames(kSettleFrames);
+    std::vector<stage::RecordedDraw> calls;
+    run.renderer().context().recordTo(&calls);
+    run.rt.frame(kDt);
+    run.renderer().context().recordTo(nullptr);
+    for (stage::RecordedDraw& call : calls)
+        if (call.texture && call.blend == SDL_BLENDMODE_NONE) call.blend = SDL_BLENDMODE_BLEND;
+    if (calls.empty() || calls.front().kind != stage::RecordedDraw::Kind::Clear) {
+        stage::RecordedDraw clear;
+        clear.kind = stage::RecordedDraw::Kind::Clear;
+        clear.color = {0, 0, 0, 255};
+        clear.blend = SDL_BLENDMODE_NONE;
+        calls.insert(calls.begin(), clear);
+    }
+    SDL_Renderer* sdl = run.renderer().backend().renderer();
+    for (auto _ : state) {
+        replay(sdl, calls);
+        SDL_RenderPresent(sdl);
+    }
+}
+
 void sceneLoadBench(benchmark::State& state, const std::string& scene) {
     for (auto _ : state) {
         SceneRun run("");
@@ -154,6 +182,7 @@ const bool kRegistered = [] {
         if (!std::filesystem::exists(content / "scenes" / (name + ".json"))) continue;
         benchmark::RegisterBenchmark(("Budget/Frame/" + name).c_str(), frameBench, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Budget/Floor/" + name).c_str(), floorBench, name)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Budget/Blended/" + name).c_str(), blendedBench, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Budget/Logic/" + name).c_str(), logicBench, name)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);

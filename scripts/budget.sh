@@ -5,8 +5,15 @@
 #                      a bare SDL loop making the same draw calls (bench/scene_budget_bench.cpp)
 #   logic <scene>      a frame without its drawing, against 0.5 ms
 #   cold start         the program from exec to exit after its first drawn frame, against 60 ms
-#   scene load <scene> the longest frame of loading the scene (shown, no budget yet: the
-#                      loading screen will hold frames under 16 ms once the bar is full)
+#   frame <scene> against blended
+#                      the frame beside the floor's calls made as drawing made them before it
+#                      knew opaque art (every copy blended, the screen cleared), against 0.8
+#   scene change <scene>
+#                      through the loading screen: the longest frame from the one in which the
+#                      bar is full to the 60th frame of the scene, against 16 ms; then the
+#                      loading screen's frames after the bar is full, the frame that loads the
+#                      scene and the 60 frames after it, each against 16 ms
+#   scene load <scene> the longest frame of loading the scene directly (no loading screen)
 #   peak memory        of 120 headless frames of each scene, against 100 MB
 #   program + content  the stripped program, the content folder and the generated sounds and
 #                      art, against 20 MB
@@ -46,6 +53,19 @@ row() {
         printf "%-44s %12.1f %12.1f %-2s %7.2f\n", l, o * k, r * k, u, o / r }'
 }
 
+# Runs the benchmarks matching $1 and prints their CSV (a header line, then one per run).
+run_bench_csv() {
+    timeout "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null || true
+}
+
+# The value in column $2 (a header name: real_time, or a counter's name) of the benchmark named
+# exactly $1 in the CSV $3; empty when missing or failed.
+csv_field() {
+    awk -F, -v n="$1" -v c="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+        { name = $1; gsub(/"/, "", name)
+          if (name == n && $9 != "true" && (c in col)) { print $(col[c]); exit } }' <<<"$3"
+}
+
 # ms of the benchmark named exactly $1 in the output $2, empty when missing or failed.
 ms_of() {
     local line
@@ -70,12 +90,28 @@ while IFS= read -r scene; do
 done <<<"$scenes"
 while IFS= read -r scene; do
     [ -n "$scene" ] || continue
+    row "frame $scene against blended (budget 0.8)" "$(ms_of "Budget/Frame/$scene" "$scene_rows")" \
+        "$(ms_of "Budget/Blended/$scene" "$scene_rows")" ms
+done <<<"$scenes"
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
     row "logic $scene (budget)" "$(ms_of "Budget/Logic/$scene/manual_time" "$scene_rows")" 0.5 us
 done <<<"$scenes"
 
 first=$("$probe" 7 "$program" --headless --frames 1)
 cold=$(sed -E 's/.*wall_ms=([0-9.]+).*/\1/' <<<"$first")
 row "cold start to first frame (budget)" "$cold" 60 ms
+
+change_csv=$(run_bench_csv '^Budget/SceneChange/')
+changes=$("$bench" --benchmark_list_tests --benchmark_filter='^Budget/SceneChange/' | sed -E 's|^Budget/SceneChange/||; s|/iterations.*||')
+while IFS= read -r scene; do
+    [ -n "$scene" ] || continue
+    name="Budget/SceneChange/$scene/iterations:3/manual_time"
+    row "scene change $scene, after the bar (budget)" "$(csv_field "$name" worstMs "$change_csv")" 16 ms
+    row "  loading screen after the bar is full" "$(csv_field "$name" loadingAfterFullMs "$change_csv")" 16 ms
+    row "  the frame that loads $scene" "$(csv_field "$name" loadFrameMs "$change_csv")" 16 ms
+    row "  the 60 frames after it" "$(csv_field "$name" afterMs "$change_csv")" 16 ms
+done <<<"$changes"
 
 while IFS= read -r scene; do
     [ -n "$scene" ] || continue
