@@ -12,7 +12,7 @@ exec 9> "$dir/.build-lock"
 flock 9
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -DPLAYHOUSE_FUZZ=ON -DPLAYHOUSE_TESTS=OFF -DPLAYHOUSE_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" >&2
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" >&2
 fi
 cmake --build "$dir" --target fuzzers -j "${PLAYHOUSE_JOBS:-$(nproc)}" >&2
 echo "$dir"

@@ -53,7 +53,8 @@ Component* SceneObject::addComponentByName(std::string_view type) {
 
 void SceneObject::attachComponent(std::shared_ptr<Component> c) {
     c->object_ = this;
-    c->desc_ = Registry::global().byType(typeid(*c));
+    const Component& added = *c; // typeid of a named reference: no side effect in the operand
+    c->desc_ = Registry::global().byType(typeid(added));
     components_.push_back(c);
     Lifecycle::activateComponent(*c);
 }
@@ -82,6 +83,10 @@ bool SceneObject::moveToScene(Scene* target) {
     }
     if (transform_.parent() == nullptr) target->addRoot(&transform_);
     return true;
+}
+
+void setActive(const Ref<SceneObject>& object, bool on) {
+    if (auto* target = object.get()) target->setActive(on);
 }
 
 } // namespace stage

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/transform.h"
 
 namespace stage {
@@ -129,5 +130,8 @@ private:
     bool destroyQueued_ = false;
     std::uint64_t serial_ = 0;
 };
+
+/// Shows or hides the object a reference names; a reference whose object is gone does nothing.
+void setActive(const Ref<SceneObject>& object, bool on);
 
 } // namespace stage

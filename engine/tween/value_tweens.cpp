@@ -5,7 +5,7 @@
 namespace stage {
 
 namespace {
-Tween makeTween(SceneObject& target, float seconds) {
+Tween makeValueTween(SceneObject& target, float seconds) {
     Tween t;
     t.target = &target;
     t.duration = seconds;
@@ -17,7 +17,7 @@ float unit(float v) { return std::clamp(v, 0.f, 1.f); }
 TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
                        float seconds) {
     if (!get || !set) return {};
-    Tween t = makeTween(target, seconds);
+    Tween t = makeValueTween(target, seconds);
     t.to[0] = to;
     t.begin = [get = std::move(get)](Tween& tw, SceneObject&) { tw.from[0] = get(); };
     t.apply = [set = std::move(set)](Tween& tw, SceneObject&, float e, float) { set(tw.value(0, e)); };
@@ -27,7 +27,7 @@ TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::fun
 TweenHandle tweenColor(SceneObject& target, std::function<Color()> get, std::function<void(const Color&)> set,
                        Color to, float seconds) {
     if (!get || !set) return {};
-    Tween t = makeTween(target, seconds);
+    Tween t = makeValueTween(target, seconds);
     t.to = {to.r, to.g, to.b, to.a};
     t.begin = [get = std::move(get)](Tween& tw, SceneObject&) {
         Color c = get();

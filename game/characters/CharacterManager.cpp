@@ -24,7 +24,6 @@
 namespace {
 
 constexpr float kProbeRadius = 0.15f;
-constexpr float kFlightSeconds = 0.25f;
 constexpr float kVerticalDropSeconds = 0.5f;
 constexpr float kNeighbourQueryRadius = 2.f;
 constexpr float kNeighbourDistance = 0.1f;

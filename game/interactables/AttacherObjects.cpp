@@ -19,7 +19,6 @@
 namespace {
 
 constexpr float kSpringBackSeconds = 0.25f;
-constexpr float kFlightSeconds = 0.25f;
 constexpr float kHangingAngle = -160.f;
 
 } // namespace

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr float kFlightSeconds = 0.25f;
 constexpr float kShrinkSeconds = 0.25f;
 constexpr float kVerticalDropSeconds = 0.5f;
 constexpr float kFallSeconds = 0.5f;

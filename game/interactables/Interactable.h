@@ -137,6 +137,9 @@ public:
     template <class B> static void describe(B& b);
 
 protected:
+    /// Seconds an item takes to fly onto the point or area a drop gives it.
+    static constexpr float kFlightSeconds = 0.25f;
+
     // ---- Drop building blocks
     // The pieces the drop resolutions are made of: the base InteractedWith, AttacherObjects,
     // CharacterManager and ClothAttacherObjects each put them together with their own rules

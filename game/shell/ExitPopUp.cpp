@@ -10,9 +10,6 @@
 #include "game/shell/EnableDisableItems.h"
 
 namespace {
-void setActive(const stage::Ref<stage::SceneObject>& o, bool on) {
-    if (auto* obj = o.get()) obj->setActive(on);
-}
 void click() {
     if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(sound->buttonClick);
 }

@@ -19,9 +19,6 @@
 #include "game/shell/SettingsMemory.h"
 
 namespace {
-void setActive(const stage::Ref<stage::SceneObject>& o, bool on) {
-    if (auto* obj = o.get()) obj->setActive(on);
-}
 void disableButton(const stage::Ref<stage::SceneObject>& o) {
     if (auto* obj = o.get())
         if (auto* button = obj->getComponent<stage::Button>()) button->setEnabled(false);

@@ -21,9 +21,6 @@ namespace {
 constexpr const char* kMusicName = "BGMusic";
 constexpr const char* kSoundManagerName = "SoundManager";
 
-void setActive(const stage::Ref<stage::SceneObject>& o, bool on) {
-    if (auto* obj = o.get()) obj->setActive(on);
-}
 stage::Slider* sliderOf(const stage::Ref<stage::SceneObject>& o) {
     return o ? o->getComponent<stage::Slider>() : nullptr;
 }

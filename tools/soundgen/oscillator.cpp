@@ -7,7 +7,6 @@
 namespace soundgen {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr std::size_t kRingSize = 4096;  // > kSampleRate / 20 Hz, the lowest pitch
 
 // Band-limited step correction (PolyBLEP): rounds the jumps of square and saw so that

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 namespace soundgen {
 
 inline constexpr int kSampleRate = 44100;
+inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise, Pluck };
 

@@ -15,7 +15,6 @@ namespace soundgen {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kFadeIn = 0.002;
 constexpr double kFadeOut = 0.010;
 constexpr double kLoopCrossfade = 0.050;
