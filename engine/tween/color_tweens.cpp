@@ -9,7 +9,7 @@ namespace stage {
 
 namespace {
 
-float unit(float v) { return std::clamp(v, 0.f, 1.f); }
+float colorChannel(float v) { return std::clamp(v, 0.f, 1.f); }
 
 // The component can be destroyed before its object: it is held weakly, and the tween ends
 // (without completion) once it is gone.
@@ -35,11 +35,11 @@ TweenHandle componentColor(C& comp, Color to, float seconds, bool alphaOnly) {
             return;
         }
         if (!alphaOnly) {
-            c->color.r = unit(tw.value(0, e));
-            c->color.g = unit(tw.value(1, e));
-            c->color.b = unit(tw.value(2, e));
+            c->color.r = colorChannel(tw.value(0, e));
+            c->color.g = colorChannel(tw.value(1, e));
+            c->color.b = colorChannel(tw.value(2, e));
         }
-        c->color.a = unit(tw.value(3, e));
+        c->color.a = colorChannel(tw.value(3, e));
     };
     return startTween(std::move(t));
 }

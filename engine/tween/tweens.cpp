@@ -8,7 +8,7 @@ namespace stage {
 
 namespace {
 // Game time is a sum of float frame times: a tween within this margin of its end is at its end.
-constexpr double kTimeMargin = 1e-5;
+constexpr double kTweenTimeMargin = 1e-5;
 } // namespace
 
 TweenHandle Tweens::add(Tween tween) {
@@ -38,14 +38,14 @@ void Tweens::step(Tween& t, const Clock& clock) {
     }
     if (clock.frameCount != t.madeInFrame) t.elapsed += clock.deltaTime;
     double run = t.elapsed - t.options.delay;
-    if (run + kTimeMargin < 0) return;
+    if (run + kTweenTimeMargin < 0) return;
     if (!t.started) {
         t.started = true;
         if (t.begin) t.begin(t, *o);
         if (t.ended) return;
     }
     float linear = 1;
-    if (t.duration > 0 && run + kTimeMargin < t.duration) linear = std::clamp(float(run / t.duration), 0.f, 1.f);
+    if (t.duration > 0 && run + kTweenTimeMargin < t.duration) linear = std::clamp(float(run / t.duration), 0.f, 1.f);
     if (t.apply) t.apply(t, *o, ease(t.options.ease, linear), linear);
     if (t.ended || linear < 1) return;  // the setter may have killed it
     t.ended = true;

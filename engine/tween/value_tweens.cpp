@@ -11,7 +11,7 @@ Tween makeValueTween(SceneObject& target, float seconds) {
     t.duration = seconds;
     return t;
 }
-float unit(float v) { return std::clamp(v, 0.f, 1.f); }
+float unitRange(float v) { return std::clamp(v, 0.f, 1.f); }
 } // namespace
 
 TweenHandle tweenFloat(SceneObject& target, std::function<float()> get, std::function<void(float)> set, float to,
@@ -34,7 +34,7 @@ TweenHandle tweenColor(SceneObject& target, std::function<Color()> get, std::fun
         tw.from = {c.r, c.g, c.b, c.a};
     };
     t.apply = [set = std::move(set)](Tween& tw, SceneObject&, float e, float) {
-        set(Color{unit(tw.value(0, e)), unit(tw.value(1, e)), unit(tw.value(2, e)), unit(tw.value(3, e))});
+        set(Color{unitRange(tw.value(0, e)), unitRange(tw.value(1, e)), unitRange(tw.value(2, e)), unitRange(tw.value(3, e))});
     };
     return startTween(std::move(t));
 }
@@ -46,7 +46,7 @@ TweenHandle tweenAlpha(SceneObject& target, std::function<Color()> get, std::fun
         target, [get] { return get().a; },
         [get, set = std::move(set)](float a) {
             Color c = get();
-            c.a = unit(a);
+            c.a = unitRange(a);
             set(c);
         },
         alpha, seconds);

@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr float kOccupiedDistance = 100.f;
+constexpr float kNoFreeSlotDistance = 100.f;
 // A locked character has exactly this many direct children; the last one names its key.
 constexpr std::size_t kLockedChildren = 3;
 
 // Plays on the object's animator the state named after the first clip of its list.
-void playFirstClip(stage::SceneObject& o) {
+void playFirstClipOf(stage::SceneObject& o) {
     if (auto* a = o.getComponent<stage::Animator>())
         if (!a->clips.empty() && a->clips.front()) a->Play(a->clips.front()->name);
 }
@@ -167,7 +167,7 @@ int CharacterBarController::FindTheNearestChildPoint(stage::Transform& t) {
     float bestDistance = 0;
     for (int i = 0; i < static_cast<int>(arrayOfStandingPoints.size()); ++i) {
         stage::Transform* point = standingPoint(i);
-        const float d = point ? stage::distance(here, point->position()) : kOccupiedDistance;
+        const float d = point ? stage::distance(here, point->position()) : kNoFreeSlotDistance;
         if (i == 0 || d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -182,7 +182,7 @@ int CharacterBarController::FindTheNearestChild_WithoutParent(stage::Transform& 
     float bestDistance = 0;
     for (int i = 0; i < static_cast<int>(arrayOfStandingPoints.size()); ++i) {
         stage::Transform* point = standingPoint(i);
-        const float d = (point && point->childCount() == 0) ? stage::distance(here, point->position()) : kOccupiedDistance;
+        const float d = (point && point->childCount() == 0) ? stage::distance(here, point->position()) : kNoFreeSlotDistance;
         if (i == 0 || d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -280,7 +280,7 @@ void CharacterBarController::takeBack(stage::SceneObject& item) {
         t.setLocalPosition({0, 0, 0});
     }
     t.setLocalScale({CharacterScalingUpFactor, CharacterScalingUpFactor, 1});
-    playFirstClip(item);
+    playFirstClipOf(item);
     if (!character) return;
     character->StopLoopSound();
     for (int slot = 0; slot < 2; ++slot) {

@@ -24,13 +24,10 @@
 namespace {
 
 constexpr float kProbeRadius = 0.15f;
-constexpr float kVerticalDropSeconds = 0.5f;
 constexpr float kNeighbourQueryRadius = 2.f;
 constexpr float kNeighbourDistance = 0.1f;
-constexpr const char* kSceneLayer = "Default_Layer";
 constexpr const char* kBarLayer = "Character_Layer";
 
-bool isGround(const stage::SceneObject& o) { return o.compareTag("Ground"); }
 
 void walkActive(stage::Transform& t, const std::function<void(stage::Transform&)>& fn) {
     if (!t.object().activeSelf()) return;

@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr float kShrinkSeconds = 0.25f;
-constexpr float kVerticalDropSeconds = 0.5f;
-constexpr float kFallSeconds = 0.5f;
-constexpr float kGroundSearchStart = 100.f;
-constexpr const char* kSceneLayer = "Default_Layer";
 
 } // namespace
 

@@ -27,15 +27,9 @@
 
 namespace {
 
-constexpr float kShrinkSeconds = 0.25f;
-constexpr float kVerticalDropSeconds = 0.5f;
-constexpr float kFallSeconds = 0.5f;
 constexpr float kGroundTouchRadius = 0.1f;
-constexpr float kOccupiedDistance = 100.f;
 constexpr float kOwnPointDistance = -1.f;
-constexpr float kGroundSearchStart = 100.f;
 
-bool isGround(const stage::SceneObject& o) { return o.compareTag("Ground"); }
 
 // The character an area belongs to, or null when it names none.
 CharacterManager* characterOf(stage::SceneObject* o) { return o ? o->getComponent<CharacterManager>() : nullptr; }

@@ -139,6 +139,20 @@ public:
 protected:
     /// Seconds an item takes to fly onto the point or area a drop gives it.
     static constexpr float kFlightSeconds = 0.25f;
+    /// Seconds an item takes to shrink away into an area that swallows it.
+    static constexpr float kShrinkSeconds = 0.25f;
+    /// Seconds of the straight fall onto the ground below a drop that found only the ground.
+    static constexpr float kVerticalDropSeconds = 0.5f;
+    /// Seconds an item takes to fall onto the nearest ground below it.
+    static constexpr float kFallSeconds = 0.5f;
+    /// World units above a drop point where the search for the ground below it starts.
+    static constexpr float kGroundSearchStart = 100.f;
+    /// The distance a taken point counts as when the nearest free point is looked for.
+    static constexpr float kOccupiedDistance = 100.f;
+    /// The sorting layer of an item in the room (not carried, not on a hand).
+    static constexpr const char* kSceneLayer = "Default_Layer";
+    /// Whether an object is the room's ground (tagged "Ground").
+    static bool isGround(const stage::SceneObject& object) { return object.compareTag("Ground"); }
 
     // ---- Drop building blocks
     // The pieces the drop resolutions are made of: the base InteractedWith, AttacherObjects,
