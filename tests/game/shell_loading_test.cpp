@@ -149,15 +149,16 @@ TEST(LoadingScreen, PreparesTheNextSceneSoThatNothingIsRasterisedAfterTheBar) {
     app.frames(1);
     LoadingScene::LoadScene(app.rt, 4);
     app.frames(1);
-    auto* loading = app.at<LoadingScene>("Loading Screen");
-    ASSERT_NE(loading, nullptr);
     auto& cache = app.rt.system<stage::Renderer>()->textures();
+    // Counted up to the last frame of the loading screen: the frame that fills the bar is the
+    // one that changes the scene.
     std::uint64_t rasters = 0;
     ASSERT_GE(app.until([&] {
+        if (app.scene() != "LoadingScene") return true;
         rasters = cache.rasterCount();
-        return loading->isBarFilled();
-    }, 4), 0);
-    ASSERT_GE(app.until([&] { return app.scene() == "4-Lounge"; }, 1), 0);
+        return false;
+    }, 5), 0);
+    ASSERT_EQ(app.scene(), "4-Lounge");
     app.seconds(2);
     EXPECT_EQ(cache.rasterCount(), rasters);
 }
