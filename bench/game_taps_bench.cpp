@@ -126,6 +126,9 @@ struct TapRoom {
             for (int i = 0; i < kEach; ++i) {
                 stage::SceneObject* o = rt.scenes().find("k" + std::to_string(kind) + "_" + std::to_string(i));
                 auto* collider = o ? o->getComponent<stage::Collider2D>() : nullptr;
+                // A locker stands first under a plain parent, beside the shelves it frees.
+                if (!collider && o && o->transform().childCount() > 0)
+                    collider = o->transform().child(0)->object().getComponent<stage::Collider2D>();
                 if (!collider) { error = "no tap area for kind " + std::to_string(kind); return; }
                 areas[kind].push_back(collider);
             }
