@@ -22,9 +22,10 @@ namespace {
 
 // Runs the real program with arguments (no shell), capturing stderr into a file.
 // Starts the real program with arguments (no shell), stderr into a file; 0 when it failed.
-// `extraEnv` entries ("NAME=value") replace the inherited variables of the same name.
+// `extraEnv` entries ("NAME=value") replace the inherited variables of the same name; a
+// `workDir` is the program's working folder (where relative files of a replay go).
 pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile,
-                   const std::vector<std::string>& extraEnv = {}) {
+                   const std::vector<std::string>& extraEnv = {}, const fs::path& workDir = {}) {
     std::vector<char*> argv;
     std::string bin = PLAYHOUSE_BINARY;
     argv.push_back(bin.data());
@@ -34,6 +35,7 @@ pid_t startProgram(const std::vector<std::string>& args, const fs::path& errFile
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&fa, workDir.c_str());
     pid_t pid = 0;
     std::vector<std::string> envCopy = extraEnv;
     std::vector<char*> env;
@@ -58,8 +60,8 @@ int exitCodeOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int runProgram(const std::vector<std::string>& args, const fs::path& errFile) {
-    return exitCodeOf(startProgram(args, errFile));
+int runProgram(const std::vector<std::string>& args, const fs::path& errFile, const fs::path& workDir = {}) {
+    return exitCodeOf(startProgram(args, errFile, {}, workDir));
 }
 
 std::string slurp(const fs::path& p) {
@@ -98,7 +100,7 @@ TEST_F(Program, SameReplayGivesTheSameDumpByteForByte) {
 TEST_F(Program, NavigationReplayIsRepeatableAndVisitsEveryScene) {
     std::string replay = std::string(PLAYHOUSE_SOURCE_CONTENT_DIR) + "/replays/navigation.json";
     for (const char* name : {"nav_a.json", "nav_b.json"})
-        ASSERT_EQ(runProgram({"--headless", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt"), 0)
+        ASSERT_EQ(runProgram({"--headless", "--replay", replay, "--dump", (dir / name).string()}, dir / "err.txt", dir), 0)
             << slurp(dir / "err.txt");
     std::string a = slurp(dir / "nav_a.json"), b = slurp(dir / "nav_b.json");
     ASSERT_FALSE(a.empty());
@@ -112,12 +114,12 @@ TEST_F(Program, NavigationReplayIsRepeatableAndVisitsEveryScene) {
     };
     for (const auto& [shot, scene] : arrivals) {
         SCOPED_TRACE(shot);
-        EXPECT_TRUE(fs::exists(std::string(shot) + ".png"));
-        const std::string dump = slurp(std::string(shot) + ".json");
+        EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".png")));
+        const std::string dump = slurp(dir / (std::string(shot) + ".json"));
         ASSERT_FALSE(dump.empty());
         EXPECT_EQ(nlohmann::json::parse(dump)["scene"], scene);
     }
-    EXPECT_TRUE(fs::exists("nav_lounge_settings.png"));
+    EXPECT_TRUE(fs::exists(dir / "nav_lounge_settings.png"));
 }
 
 TEST_F(Program, BrokenSceneFileNamesTheFileAndPathAndFails) {
