@@ -34,6 +34,7 @@ namespace {
 
 constexpr float kDt = 1.f / 60;
 constexpr int kSettleFrames = 60;  // first rasters, start-up tweens
+constexpr int kLogicFrames = 600;   // ten seconds of play
 
 using Clock = std::chrono::steady_clock;
 
@@ -183,8 +184,11 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("Budget/Frame/" + name).c_str(), frameBench, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Budget/Floor/" + name).c_str(), floorBench, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Budget/Blended/" + name).c_str(), blendedBench, name)->Unit(benchmark::kMillisecond);
+        // A fixed count: the manual time is a small part of each iteration's real time, so
+        // running until it reaches the minimum time would take minutes per scene.
         benchmark::RegisterBenchmark(("Budget/Logic/" + name).c_str(), logicBench, name)
             ->UseManualTime()
+            ->Iterations(kLogicFrames)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("Budget/SceneLoad/" + name).c_str(), sceneLoadBench, name)
             ->UseManualTime()

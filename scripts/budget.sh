@@ -31,9 +31,10 @@ probe="$build/playhouse_probe"
 program="$build/playhouse"
 
 # Runs the benchmarks matching $1 (a regular expression); prints "name time unit" per line,
-# or "name ERROR message". $2: seconds before giving up (default 600).
+# or "name ERROR message". $2: seconds before giving up (default 600); the benchmark is then
+# killed, since SDL turns SIGTERM into a quit event that nothing there reads.
 run_bench() {
-    timeout "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null |
+    timeout -s KILL "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null |
         awk -F, 'NR > 1 && $1 != "" {
             gsub(/"/, "", $1);
             if ($9 == "true") print $1, "ERROR", $10; else print $1, $3, $5 }' || true
@@ -55,25 +56,24 @@ row() {
 
 # Runs the benchmarks matching $1 and prints their CSV (a header line, then one per run).
 run_bench_csv() {
-    timeout "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null || true
+    timeout -s KILL "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null || true
 }
 
 # The value in column $2 (a header name: real_time, or a counter's name) of the benchmark named
 # exactly $1 in the CSV $3; empty when missing or failed.
 csv_field() {
-    awk -F, -v n="$1" -v c="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+    awk -F, -v n="$1" -v c="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
         { name = $1; gsub(/"/, "", name)
           if (name == n && $9 != "true" && (c in col)) { print $(col[c]); exit } }' <<<"$3"
 }
 
-# ms of the benchmark named exactly $1 in the output $2, empty when missing or failed.
+# ms of the benchmark named exactly $1 in the output $2, empty when missing or failed. Names
+# may hold spaces (scene names): the time and unit are the last two words.
 ms_of() {
     local line
-    line=$(grep -E "^$1 " <<<"$2" | head -1 || true)
+    line=$(grep -F -- "$1 " <<<"$2" | grep -v -F -- "$1 ERROR" | awk -v n="$1 " 'index($0, n) == 1' | head -1 || true)
     [ -n "$line" ] || return 0
-    set -- $line
-    [ "$2" != "ERROR" ] || return 0
-    to_ms "$2" "$3"
+    to_ms "$(awk '{ print $(NF - 1) }' <<<"$line")" "$(awk '{ print $NF }' <<<"$line")"
 }
 
 scenes=$("$bench" --benchmark_list_tests --benchmark_filter='^Budget/Frame/' | sed 's|^Budget/Frame/||')
@@ -82,7 +82,7 @@ echo "Playhouse budget, $(date -u +%Y-%m-%d) on $(hostname) ($(nproc) cores, loa
 echo "headless 1920x1080, software renderer; times are medians or means of repeated runs"
 printf "%-44s %12s %12s %-2s %7s\n" "measure" "ours" "reference" "" "ratio"
 
-scene_rows=$(run_bench '^Budget/')
+scene_rows=$(run_bench '^Budget/(Frame|Floor|Blended|Logic|SceneLoad)/')
 while IFS= read -r scene; do
     [ -n "$scene" ] || continue
     row "frame $scene (floor: bare SDL, same calls)" "$(ms_of "Budget/Frame/$scene" "$scene_rows")" \
@@ -95,7 +95,7 @@ while IFS= read -r scene; do
 done <<<"$scenes"
 while IFS= read -r scene; do
     [ -n "$scene" ] || continue
-    row "logic $scene (budget)" "$(ms_of "Budget/Logic/$scene/manual_time" "$scene_rows")" 0.5 us
+    row "logic $scene (budget)" "$(ms_of "Budget/Logic/$scene/iterations:600/manual_time" "$scene_rows")" 0.5 us
 done <<<"$scenes"
 
 first=$("$probe" 7 "$program" --headless --frames 1)
