@@ -114,14 +114,20 @@ void replay(SDL_Renderer* sdl, const std::vector<stage::RecordedDraw>& calls) {
     }
 }
 
-void floorBench(benchmark::State& state, const std::string& scene) {
-    SceneRun run(scene);
-    if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
+// The draw calls of one frame, after the scene has settled.
+std::vector<stage::RecordedDraw> recordSettledFrame(SceneRun& run) {
     run.frames(kSettleFrames);
     std::vector<stage::RecordedDraw> calls;
     run.renderer().context().recordTo(&calls);
     run.rt.frame(kDt);
     run.renderer().context().recordTo(nullptr);
+    return calls;
+}
+
+void floorBench(benchmark::State& state, const std::string& scene) {
+    SceneRun run(scene);
+    if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
+    std::vector<stage::RecordedDraw> calls = recordSettledFrame(run);
     SDL_Renderer* sdl = run.renderer().backend().renderer();
     for (auto _ : state) {
         replay(sdl, calls);
@@ -135,11 +141,7 @@ void floorBench(benchmark::State& state, const std::string& scene) {
 void blendedBench(benchmark::State& state, const std::string& scene) {
     SceneRun run(scene);
     if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
-    run.frames(kSettleFrames);
-    std::vector<stage::RecordedDraw> calls;
-    run.renderer().context().recordTo(&calls);
-    run.rt.frame(kDt);
-    run.renderer().context().recordTo(nullptr);
+    std::vector<stage::RecordedDraw> calls = recordSettledFrame(run);
     for (stage::RecordedDraw& call : calls)
         if (call.texture && call.blend == SDL_BLENDMODE_NONE) call.blend = SDL_BLENDMODE_BLEND;
     if (calls.empty() || calls.front().kind != stage::RecordedDraw::Kind::Clear) {
