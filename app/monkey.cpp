@@ -8,7 +8,10 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_rect.h"
 #include "app/process_sample.h"
+#include "game/shell/ExitPopUp.h"
 
 namespace playhouse {
 
@@ -24,6 +27,10 @@ constexpr stage::Vec2 kScreens[] = {
 // The monkey's own random source draws apart from the game's, so that a replay (which has
 // no monkey) gives the game the same draws.
 constexpr std::uint64_t kMonkeyStream = 0x6d6f6e6b6579ULL;
+
+// A sample waits until the scene has been in for this long (unscaled seconds): during a load
+// and just after it, the room that went and the loading screen may still hold memory.
+constexpr double kSettleSeconds = 2.0;
 
 } // namespace
 
@@ -56,11 +63,50 @@ bool Monkey::play(Json step) {
 bool Monkey::frames(int n) { return n <= 0 || play({{"frames", n}}); }
 
 bool Monkey::touch(const char* phase, stage::Vec2 px) {
+    const std::string kind = phase;
+    if (kind == "down" && !options_.confirmExit) {
+        const auto no = noInsteadOfYes(px);
+        answeringNo_ = no.has_value();
+        if (no) {
+            noAt_ = *no;
+            ++exitsDeclined_;
+        }
+    }
+    // The whole touch stays on the no, so that its release there clicks it.
+    if (answeringNo_) px = noAt_;
     finger_ = {std::round(px.x), std::round(px.y)};
     const bool ok = play({{"touch", phase}, {"screen", {static_cast<int>(finger_.x), static_cast<int>(finger_.y)}}});
-    fingerDown_ = std::string(phase) != "up";
-    if (!fingerDown_) lastUpTime_ = rt_.clock.time;
+    fingerDown_ = kind != "up";
+    if (!fingerDown_) {
+        lastUpTime_ = rt_.clock.time;
+        answeringNo_ = false;
+    }
     return ok;
+}
+
+std::optional<stage::Vec2> Monkey::noInsteadOfYes(stage::Vec2 point) {
+    auto* ui = rt_.system<stage::EventSystem>();
+    if (!ui) return std::nullopt;
+    // Laid out now, as the press's frame will lay it out: a prompt the last click opened is in it.
+    ui->layout();
+    const auto* yes = dynamic_cast<const stage::Button*>(ui->hitTest(point).selectable);
+    if (!yes || !yes->isInteractable()) return std::nullopt;
+    const stage::SceneObject* prompt = nullptr;
+    for (const auto& binding : yes->onClick.bindings)
+        if (binding.operation == "YesButton" && binding.target && binding.target->getComponent<ExitPopUp>())
+            prompt = binding.target.get();
+    if (!prompt) return std::nullopt;
+    std::vector<stage::SceneObject*> all;
+    rt_.scenes().collectAll(all);
+    for (stage::SceneObject* object : all) {
+        const auto* no = object->alive() ? object->getComponent<stage::Button>() : nullptr;
+        const auto* rect = no ? object->getComponent<stage::UiRect>() : nullptr;
+        if (!rect || !no->isInteractable()) continue;
+        for (const auto& binding : no->onClick.bindings)
+            if (binding.operation == "NoButton" && binding.target.get() == prompt) return rect->screenRect().center();
+    }
+    // A prompt without a no: the press goes to the corner, off the yes.
+    return stage::Vec2{0, 0};
 }
 
 // ---------------------------------------------------------------- picks
@@ -210,13 +256,12 @@ bool Monkey::gesture() {
 // ---------------------------------------------------------------- the run
 
 void Monkey::sample() {
-    if (!samples_) return;
-    while (rt_.clock.unscaledTime >= nextSampleSeconds_) {
-        const ProcessSample s = ProcessSample::take(rt_, rt_.clock.unscaledTime / 60.0);
-        std::fprintf(samples_, "%s\n", s.csvRow().c_str());
-        std::fflush(samples_);
-        nextSampleSeconds_ += 60.0;
-    }
+    if (!samples_ || rt_.clock.unscaledTime - sceneSeenUnscaled_ < kSettleSeconds) return;
+    if (rt_.clock.unscaledTime < nextSampleSeconds_) return;
+    const ProcessSample s = ProcessSample::take(rt_, rt_.clock.unscaledTime / 60.0);
+    std::fprintf(samples_, "%s\n", s.csvRow().c_str());
+    std::fflush(samples_);
+    while (nextSampleSeconds_ <= rt_.clock.unscaledTime) nextSampleSeconds_ += 60.0;
 }
 
 bool Monkey::checkpoint(bool idleLongEnough) {
@@ -263,6 +308,7 @@ Monkey::Result Monkey::run() {
             if (rt_.scenes().installs() != installsSeen_) {
                 installsSeen_ = rt_.scenes().installs();
                 sceneSeenAt_ = rt_.clock.time;
+                sceneSeenUnscaled_ = rt_.clock.unscaledTime;
             }
             const bool leftAlone = !fingerDown_ && rt_.clock.time - std::max(lastUpTime_, sceneSeenAt_) >= 1.0;
             if (going) going = checkpoint(leftAlone);

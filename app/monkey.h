@@ -29,13 +29,18 @@ struct MonkeyOptions {
     std::string replayFile;
     // How to play the replay back, written into its comment.
     std::string replayCommand;
-    // A sample of memory, objects, log and files every simulated minute, as CSV; empty: none.
+    // A sample of memory, objects, log, files and the active scene every simulated minute (once
+    // the scene has settled after a load), as CSV; empty: none.
     std::string samplesFile;
     // Scenes the project lists without a scene file: a failed load of one is expected.
     std::vector<std::string> unbuiltScenes;
     // Whether the monkey presses the back key (which opens the exit prompt, whose yes ends the
     // app). A soak measures one process for hours and plays without it.
     bool backKey = true;
+    // Whether a press may land on the exit prompt's yes (which ends the app). When not, the
+    // monkey answers the prompt no instead: the press, and the finger's moves and release
+    // after it, go to the prompt's no button. A soak plays one process for hours.
+    bool confirmExit = true;
     // The scenes a jump may go to.
     std::vector<std::string> jumpScenes;
     // Chance per gesture of a jump to a random scene of jumpScenes.
@@ -75,6 +80,8 @@ public:
     std::uint64_t gestures() const { return gestures_; }
     std::uint64_t steps() const { return stepIndex_; }
     const PlayInvariants& invariants() const { return invariants_; }
+    // Presses on the exit prompt's yes that went to its no (without confirmExit).
+    std::uint64_t exitsDeclined() const { return exitsDeclined_; }
 
 private:
     using Json = nlohmann::json;
@@ -95,6 +102,9 @@ private:
     bool idle();
     bool jumpTo(const std::string& scene);
     bool stayInScene(const std::string& scene);
+    // Where a press at `point` (pixels) goes instead when it would land on the exit prompt's
+    // yes: the centre of the prompt's no; nothing for any other point.
+    std::optional<stage::Vec2> noInsteadOfYes(stage::Vec2 point);
 
     // Random picks.
     stage::Vec2 anyPoint();
@@ -122,12 +132,16 @@ private:
     std::uint64_t gestures_ = 0;
     stage::Vec2 finger_{0, 0};
     bool fingerDown_ = false;
+    bool answeringNo_ = false;       // the finger down went to the exit prompt's no
+    stage::Vec2 noAt_{0, 0};
+    std::uint64_t exitsDeclined_ = 0;
     double lastUpTime_ = 0;          // game seconds at the last release
     // The scene manager's install count at the last checkpoint, and the game seconds when it
     // was first seen changed: a scene's own opening moves (the character bar's closing at the
     // start) hold the camera lock for their first 0.8 s, finger or not.
     std::uint64_t installsSeen_ = 0;
     double sceneSeenAt_ = 0;
+    double sceneSeenUnscaled_ = 0;   // the same on the unscaled clock, for the samples
     std::uint64_t awaySince_ = 0;    // frame at which play left the scene it is playing; 0: in it
     bool networkOn_ = true;
     float screenScale_ = 1;          // the run's screen height over 1080

@@ -78,11 +78,15 @@ void printSummary(const Monkey& monkey, const Monkey::Result& result, std::uint6
                       100.0 * static_cast<double>(inv.places()[p]) / static_cast<double>(total));
         places += part;
     }
+    std::string declined;
+    if (monkey.exitsDeclined() > 0)
+        declined = "; the exit prompt answered no " + std::to_string(monkey.exitsDeclined()) + " times";
     std::printf("monkey: seed %llu launch %d: %llu frames, %llu gestures, %llu steps, ended in \"%s\"; %zu items seen, "
-                "objects at most %zu; items were %s\n",
+                "objects at most %zu; items were %s%s\n",
                 static_cast<unsigned long long>(seed), launch, static_cast<unsigned long long>(result.frame),
                 static_cast<unsigned long long>(monkey.gestures()), static_cast<unsigned long long>(result.step),
-                result.scene.c_str(), inv.itemsSeen(), inv.objectsHigh(), places.empty() ? "none" : places.c_str());
+                result.scene.c_str(), inv.itemsSeen(), inv.objectsHigh(), places.empty() ? "none" : places.c_str(),
+                declined.c_str());
     std::fflush(stdout);
 }
 
@@ -126,6 +130,7 @@ int runMonkey(const Options& o) {
         mo.jumpScenes = existing;
         mo.unbuiltScenes = unbuilt;
         mo.backKey = !o.monkeyNoBack;
+        mo.confirmExit = !o.monkeyNoBack;
         mo.scenes.assign(scenes.begin() + static_cast<std::ptrdiff_t>(sceneIndex), scenes.end());
         mo.replayFile = launchFile(replayBase, launch);
         mo.replayCommand = replayCommand(o, rt.scenes().activeSceneName(), mo.replayFile);

@@ -36,7 +36,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--list-scenes", o.listScenes, "Print the project's scenes that have a scene file, one a line, and end");
     app.add_option("--monkey-samples", o.monkeySamples, "CSV of memory, objects, log and open files every simulated minute");
     app.add_flag("--monkey-no-back", o.monkeyNoBack,
-                 "The monkey never presses back, so the exit prompt never ends the app: a soak stays in one process");
+                 "The monkey never presses back and answers the exit prompt no: a soak stays in one process");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

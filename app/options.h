@@ -31,7 +31,7 @@ struct Options {
     bool monkey = false;
     std::string monkeyReplay;     // the replay of the monkey's steps; empty: monkey-replay.json
     std::string monkeySamples;    // a CSV sample every simulated minute; empty: none
-    bool monkeyNoBack = false;    // the monkey never presses back (whose exit prompt may end the app)
+    bool monkeyNoBack = false;    // the monkey never presses back and answers the exit prompt no
     bool listScenes = false;      // print the project's scenes that have a scene file, and end
 };
 

@@ -42,6 +42,7 @@ ProcessSample ProcessSample::take(stage::Runtime& rt, double minutes) {
     std::vector<stage::SceneObject*> all;
     rt.scenes().collectAll(all);
     s.objects = all.size();
+    s.scene = rt.scenes().activeSceneName();
     s.logLines = rt.log.lines().size();
     for (const std::string& line : rt.log.lines()) s.logBytes += line.size();
     if (const auto* audio = rt.system<stage::Audio>()) s.sounds = audio->sounds().size();
@@ -51,7 +52,7 @@ ProcessSample ProcessSample::take(stage::Runtime& rt, double minutes) {
 }
 
 std::string ProcessSample::csvHeader() {
-    return "minute,frame,rss_kb,open_files,objects,log_lines,log_bytes,sounds,tweens,sequences";
+    return "minute,frame,rss_kb,open_files,objects,log_lines,log_bytes,sounds,tweens,sequences,scene";
 }
 
 std::string ProcessSample::csvRow() const {
@@ -59,7 +60,10 @@ std::string ProcessSample::csvRow() const {
     std::snprintf(row, sizeof row, "%.2f,%llu,%ld,%d,%zu,%zu,%zu,%zu,%zu,%zu", minutes,
                   static_cast<unsigned long long>(frame), rssKb, openFiles, objects, logLines, logBytes, sounds, tweens,
                   sequences);
-    return row;
+    std::string out = row;
+    out += ",\"";
+    for (char c : scene) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
 }
 
 } // namespace playhouse

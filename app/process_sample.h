@@ -19,10 +19,11 @@ struct ProcessSample {
     std::size_t sounds = 0;       // sound records kept
     std::size_t tweens = 0;       // tweens not yet ended
     std::size_t sequences = 0;    // timed sequences not yet ended
+    std::string scene;            // the active scene: each scene holds memory and objects of its own
 
     // Takes a sample of this process and `rt` now.
     static ProcessSample take(stage::Runtime& rt, double minutes);
-    // The CSV header and one row (no line end).
+    // The CSV header and one row (no line end); the scene is the last column, in double quotes.
     static std::string csvHeader();
     std::string csvRow() const;
 };

@@ -4,11 +4,13 @@
 # scene objects, the log's kept lines, the sound records, tweens and timed sequences. After the
 # warm-up (the first WARMUP minutes) every curve must be flat: the script prints, per scene, a
 # table of the samples and the slope of each curve (a least-squares line through the samples
-# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG. A scene
-# whose resident memory grows by more than 1 % of its mean (and 1 MiB) per hour, whose open
-# files or objects grow (by half a file, or 1 % of the objects and one, per hour), or whose run
-# fails, fails the soak. The monkey plays without the back key here: its exit prompt would end
-# the app, and the soak measures one process (the monkey runs of scripts/monkey.sh press it).
+# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG. The
+# monkey jumps between scenes and every sample names the scene it was taken in, so the curves
+# are read per active scene (scripts/soak-verdict.awk): a scene whose resident memory grows by
+# more than 1 % of its mean (and 1 MiB) per hour, whose open files or objects grow (by half a
+# file, or 1 % of the objects and one, per hour), or whose run fails, fails the soak. The monkey
+# plays without the back key and answers the exit prompt no (--monkey-no-back): the soak
+# measures one process (the monkey runs of scripts/monkey.sh press back and may quit).
 #
 # Usage: scripts/soak.sh [HOURS] [SEED] [SCENE...]
 #   HOURS  simulated hours per scene (default 2; fractions allowed: 0.25)
@@ -67,7 +69,9 @@ wait || true
 
 failed=0
 summary=$out/summary.txt
+rows=$out/rows.txt
 : >"$summary"
+: >"$rows"
 for scene in "${scenes[@]}"; do
   n=$(name "$scene")
   csv=$out/$n.csv
@@ -76,35 +80,23 @@ for scene in "${scenes[@]}"; do
   {
     echo "== $scene (seed $seed, $hours simulated hours, exit $rc)"
     [ "$rc" = 0 ] || grep -h '^monkey: seed' "$out/$n.err" | head -n 1
+    grep -h '^monkey: seed' "$out/$n.out" || true
     if [ -s "$csv" ]; then
-      # The samples every 10 simulated minutes, then the slopes after the warm-up.
-      awk -F, -v warmup="$warmup" '
-        NR == 1 { next }
-        { m = $1; rows++ }
-        rows == 1 || int(m) % 10 == 0 && int(m) != last { last = int(m)
-          if (!header++) printf "%8s %10s %6s %8s %9s %9s %7s %7s %9s\n", "minute", "rss_kb", "files", "objects", "log_lines", "log_bytes", "sounds", "tweens", "sequences"
-          printf "%8.1f %10d %6d %8d %9d %9d %7d %7d %9d\n", m, $3, $4, $5, $6, $7, $8, $9, $10 }
-        m >= warmup { n++; sx += m; sxx += m * m; for (c = 3; c <= 10; c++) { sy[c] += $c; sxy[c] += m * $c }
-                      if (!first) { first = 1; for (c = 3; c <= 10; c++) lo[c] = $c } for (c = 3; c <= 10; c++) hi[c] = $c }
-        END {
-          if (n < 2) { print "too few samples after the warm-up for a slope"; exit }
-          split("rss_kb files objects log_lines log_bytes sounds tweens sequences", names, " ")
-          printf "slope per simulated hour after %d minutes (%d samples):", warmup, n
-          d = n * sxx - sx * sx
-          for (c = 3; c <= 10; c++) { slope[c] = d ? 60 * (n * sxy[c] - sx * sy[c]) / d : 0; printf " %s %+.1f", names[c - 2], slope[c] }
-          printf "\n"
-          growing = ""
-          if (slope[3] > 1024 && slope[3] > 0.01 * sy[3] / n) growing = growing " resident memory"
-          if (slope[4] > 0.5) growing = growing " open files"
-          if (slope[5] > 1 + 0.01 * sy[5] / n) growing = growing " objects"
-          printf "after the warm-up: rss %d to %d KiB (mean %d), objects %d to %d, open files %d to %d: %s\n", lo[3], hi[3], sy[3] / n, lo[5], hi[5], lo[4], hi[4], growing == "" ? "flat" : "GROWING:" growing
-          if (growing != "") exit 1 }' "$csv" || touch "$out/$n.growing"
+      # The samples every 10 simulated minutes, then the curves per active scene after the warm-up.
+      awk -v warmup="$warmup" -v table=1 -v label="$scene" -v rows="$rows" -f scripts/soak-verdict.awk "$csv" ||
+        touch "$out/$n.growing"
     else
       echo "no samples"
     fi
   } | tee -a "$summary"
   if [ "$rc" != 0 ] || [ -e "$out/$n.growing" ]; then failed=$((failed + 1)); fi
 done
+{
+  echo
+  echo "== the soak, per started scene and the scenes it played in after the warm-up (slopes per simulated hour)"
+  awk -v headeronly=1 -f scripts/soak-verdict.awk
+  cat "$rows"
+} | tee -a "$summary"
 
 # The curves: resident memory and the object count per scene, over simulated minutes.
 plot=$out/soak.png

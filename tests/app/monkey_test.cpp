@@ -27,6 +27,7 @@
 #include "game/interactables/PlacingObjectData.h"
 #include "game/scenery/CameraController.h"
 #include "tests/game/room.h"
+#include "tests/game/shell_app.h"
 
 namespace fs = std::filesystem;
 
@@ -286,6 +287,37 @@ TEST(Monkey, PlaysASoundRoomToTheEndLeavingEveryItemSomewhere) {
     EXPECT_GT(places[static_cast<std::size_t>(playhouse::ItemPlace::Carried)], 0u);
     EXPECT_EQ(monkey.invariants().itemsSeen(), 2u);
     fs::remove(file);
+}
+
+// The main menu with its exit prompt open: the ordinary monkey soon presses yes and the app
+// quits; a soak's monkey answers no instead and plays its frames in the one process.
+TEST(Monkey, WithoutConfirmingTheExitItPlaysTheMenuToTheEnd) {
+    for (const bool confirmExit : {true, false}) {
+        SCOPED_TRACE(confirmExit ? "the ordinary monkey" : "a soak's monkey");
+        const fs::path file = tempFile("menu.json");
+        shell_test::App app;
+        ASSERT_TRUE(app.open("0-Main Menu")) << app.error;
+        app.frames(2);
+        ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+        ASSERT_EQ(app.click("Canvas/Exit"), "");
+        auto options = optionsFor(app, file);
+        options.seed = 4;  // presses the yes at about frame 460
+        options.frames = 800;
+        options.backKey = false;
+        options.confirmExit = confirmExit;
+        playhouse::Monkey monkey(app.rt, app.hooks, options);
+        const auto result = monkey.run();
+        EXPECT_TRUE(result.ok) << result.message;
+        if (confirmExit) {
+            EXPECT_TRUE(result.quit) << "the fixture never reached the prompt's yes";
+        } else {
+            EXPECT_FALSE(result.quit) << "quit at frame " << result.frame;
+            EXPECT_GE(result.frame, 800u);
+            EXPECT_GT(monkey.exitsDeclined(), 0u);
+            EXPECT_FALSE(app.rt.quitRequested);
+        }
+        fs::remove(file);
+    }
 }
 
 } // namespace
