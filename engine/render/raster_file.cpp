@@ -1,18 +1,21 @@
 #include "engine/render/raster_file.h"
 
 #include <SDL.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace stage {
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'H', 'R', 'A', 'S', 'T', 'R', '1'};
-constexpr std::size_t kHeaderBytes = 8 + 4 * 4 + 8 + 8;
+constexpr char kMagic[8] = {'P', 'H', 'R', 'A', 'S', 'T', 'R', '2'};
+// magic, width, height, format, flags, source hash, packet bytes, compressed bytes
+constexpr std::size_t kHeaderBytes = 8 + 4 * 4 + 8 + 8 + 8;
 constexpr std::uint32_t kRun = 0x8000;  // a packet of one pixel repeated; else of pixels as they are
 constexpr std::uint32_t kMaxPacket = 0x8000;
 constexpr int kMaxSide = 16384;
@@ -81,14 +84,23 @@ std::string writeRasterFile(const std::filesystem::path& file, SDL_Surface* imag
     const int width = surface->w, height = surface->h;
     SDL_FreeSurface(surface);
 
-    std::vector<unsigned char> bytes(kMagic, kMagic + 8);
-    put(bytes, static_cast<std::uint32_t>(width), 4);
-    put(bytes, static_cast<std::uint32_t>(height), 4);
-    put(bytes, kRasterFormat, 4);
-    put(bytes, opaque ? 1 : 0, 4);
-    put(bytes, hash, 8);
-    put(bytes, data.size(), 8);
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    // The packets compressed at zlib's best level: the edges' stretches of pixels repeat
+    // from row to row, and runs of one colour recur; the files take about a fifth of the packets.
+    uLongf packed = compressBound(static_cast<uLong>(data.size()));
+    std::vector<unsigned char> bytes(kHeaderBytes + packed);
+    if (compress2(bytes.data() + kHeaderBytes, &packed, data.data(), static_cast<uLong>(data.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        return "cannot compress the image";
+    bytes.resize(kHeaderBytes + packed);
+    std::vector<unsigned char> header(kMagic, kMagic + 8);
+    put(header, static_cast<std::uint32_t>(width), 4);
+    put(header, static_cast<std::uint32_t>(height), 4);
+    put(header, kRasterFormat, 4);
+    put(header, opaque ? 1 : 0, 4);
+    put(header, hash, 8);
+    put(header, data.size(), 8);
+    put(header, packed, 8);
+    std::copy(header.begin(), header.end(), bytes.begin());
 
     std::filesystem::path temp = file;
     temp += ".tmp";
@@ -125,10 +137,14 @@ bool RasterFile::open(const std::filesystem::path& file, int width, int height, 
     header_.format = static_cast<std::uint32_t>(get(at + 8, 4));
     header_.opaque = (get(at + 12, 4) & 1) != 0;
     header_.sourceHash = get(at + 16, 8);
-    const std::uint64_t dataBytes = get(at + 24, 8);
+    packetBytes_ = get(at + 24, 8);
+    const std::uint64_t dataBytes = get(at + 32, 8);
+    // No pixel takes more than six packet bytes: more than that is a damaged header, which
+    // must not decide how much is allocated.
     const bool fits = header_.width == width && header_.height == height && header_.sourceHash == hash && width > 0 &&
                       height > 0 && width <= kMaxSide && height <= kMaxSide && dataBytes == size_ - kHeaderBytes &&
-                      header_.format == kRasterFormat;
+                      header_.format == kRasterFormat &&
+                      packetBytes_ <= static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 6;
     if (!fits) bytes_.reset();
     return fits;
 }
@@ -137,8 +153,14 @@ bool RasterFile::decode(void* pixels, int pitch) const {
     if (!bytes_) return false;
     const auto width = static_cast<std::size_t>(header_.width);
     const std::size_t count = width * static_cast<std::size_t>(header_.height);
-    const unsigned char* in = bytes_.get() + kHeaderBytes;
-    const unsigned char* end = bytes_.get() + size_;
+    const auto packets = std::make_unique_for_overwrite<unsigned char[]>(packetBytes_);
+    uLongf unpacked = static_cast<uLongf>(packetBytes_);
+    uLong compressed = static_cast<uLong>(size_ - kHeaderBytes);
+    if (uncompress2(packets.get(), &unpacked, bytes_.get() + kHeaderBytes, &compressed) != Z_OK ||
+        unpacked != packetBytes_ || compressed != size_ - kHeaderBytes)
+        return false;
+    const unsigned char* in = packets.get();
+    const unsigned char* end = packets.get() + packetBytes_;
     std::size_t done = 0;
     // Runs and stretches may cross rows; the target's rows may be padded.
     auto fill = [&](const unsigned char* source, std::size_t n, bool repeat) {

@@ -12,8 +12,9 @@ namespace stage {
 // A rasterised image kept in a file, so that art made at build time (tools/artgen) is not
 // rasterised again when the game starts. The file holds the image's size, its SDL pixel
 // format, whether every pixel is opaque, the hash of the source file it was made from, and
-// its 32-bit pixels as runs of equal pixels and stretches of others (flat art is mostly runs:
-// the lounge's background takes a twentieth of its raw size). Pixels are stored in the byte
+// its 32-bit pixels as runs of equal pixels and stretches of others, compressed with zlib
+// (flat art is mostly runs: the lounge's background takes a two-hundredth of its raw size, and
+// unpacking it costs a small part of filling its texture). Pixels are stored in the byte
 // order of a little-endian machine, which every target of the game is.
 struct RasterHeader {
     int width = 0, height = 0;  // pixels
@@ -43,12 +44,13 @@ public:
     bool open(const std::filesystem::path& file, int width, int height, std::uint64_t sourceHash);
     const RasterHeader& header() const { return header_; }
     // Writes the pixels of an opened file into rows of `pitch` bytes; false when the pixel
-    // data is damaged (the rows are then partly written).
+    // data is damaged (the rows are then partly written or not at all).
     bool decode(void* pixels, int pitch) const;
 
 private:
     std::unique_ptr<unsigned char[]> bytes_;
     std::size_t size_ = 0;
+    std::uint64_t packetBytes_ = 0;  // of the runs and stretches, uncompressed
     RasterHeader header_;
 };
 

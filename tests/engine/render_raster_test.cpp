@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +37,23 @@ std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+// A raster file with the header of `file` (a written one) and `packets` as its pixel data,
+// compressed as the writer does; `claimed` is the packet bytes its header gives (-1: their
+// number).
+std::string withPackets(const std::string& file, const std::string& packets, long claimed = -1) {
+    uLongf packed = compressBound(static_cast<uLong>(packets.size()));
+    std::string out(48 + packed, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data() + 48), &packed,
+                        reinterpret_cast<const Bytef*>(packets.data()), static_cast<uLong>(packets.size()), 9),
+              Z_OK);
+    out.resize(48 + packed);
+    std::copy(file.begin(), file.begin() + 32, out.begin());
+    const std::uint64_t sizes[2] = {claimed < 0 ? packets.size() : static_cast<std::uint64_t>(claimed), packed};
+    for (int field = 0; field < 2; ++field)
+        for (int i = 0; i < 8; ++i) out[32 + 8 * field + i] = static_cast<char>(sizes[field] >> (8 * i));
+    return out;
+}
+
 void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << bytes;
@@ -99,16 +117,28 @@ TEST(RenderRaster, FilesKeepThePixelsAndRefuseWhatDoesNotFit) {
     };
     std::string badMagic = bytes;
     badMagic[0] = 'X';
-    std::string badPacket = bytes;
-    badPacket[40] = static_cast<char>(0xff);  // the first packet: 32768 pixels as they are, more than follow
-    badPacket[41] = static_cast<char>(0x7f);
+    std::string damaged = bytes;
+    damaged[48 + (bytes.size() - 48) / 2] ^= 0x5a;
+    // Two runs (27232 and 32768 pixels) fill the image: the cases below differ from this
+    // fitting file in one thing each.
+    const std::string twoRuns = {char(0x5f), char(0xea), 1, 2, 3, char(0xff), char(0xff), char(0xff), 1, 2, 3, char(0xff)};
+    writeBytes(dir / "case.raster", withPackets(bytes, twoRuns));
+    const auto flat = readRaster(dir / "case.raster", 300, 200, 77);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(std::count(flat->begin(), flat->end(), 0xff030201u), 300 * 200);
+    // The first packet: 32768 pixels as they are, more than follow.
+    const std::string pastTheEnd = withPackets(bytes, {char(0xff), char(0x7f), 1, 2, 3, 4});
     const Case refused[] = {
         {"another size", bytes, 301, 77},
         {"made from other source bytes", bytes, 300, 78},
         {"cut short", bytes.substr(0, bytes.size() - 5), 300, 77},
         {"more after the pixels", bytes + "x", 300, 77},
         {"not a raster file", badMagic, 300, 77},
-        {"a packet that runs past the end", badPacket, 300, 77},
+        {"damaged compressed pixels", damaged, 300, 77},
+        {"a packet that runs past the end", pastTheEnd, 300, 77},
+        {"fewer packet bytes than the header gives", withPackets(bytes, twoRuns, 13), 300, 77},
+        {"more packet bytes than the header gives", withPackets(bytes, twoRuns, 11), 300, 77},
+        {"more packet bytes than any image of its size holds", withPackets(bytes, twoRuns, 300 * 200 * 6 + 1), 300, 77},
     };
     for (const auto& c : refused) {
         writeBytes(dir / "case.raster", c.bytes);
