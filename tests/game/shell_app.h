@@ -47,6 +47,8 @@ struct App : game_test::Room {
                  std::vector<std::pair<std::string, std::string>> settings = {})
         : Room(kDt, {1920, 1080}, engineOptions(std::move(dataDir), network, std::move(settings))),
           hooks(playhouse::replayHooks(rt)) {}
+    // A set-up of its own: another content folder first, say.
+    explicit App(stage::EngineOptions options) : Room(kDt, {1920, 1080}, std::move(options)), hooks(playhouse::replayHooks(rt)) {}
 
     // A content scene by name, or a fixture file of tests/fixtures/shell; no frame is run.
     bool open(const std::string& scene) {

@@ -163,18 +163,28 @@ TEST(LoadingScreen, PreparesTheNextSceneSoThatNothingIsRasterisedAfterTheBar) {
     EXPECT_EQ(cache.rasterCount(), rasters);
 }
 
+// A scene whose file is broken (cut off while written) does not keep the child on the loading
+// screen: the failed load is logged with the file and the place, and the main menu comes next,
+// once. The fixture's content folder is searched before the built-in one, so its broken back
+// side hides the real one while every other scene is the real one.
 TEST(LoadingScreen, ASceneThatCannotBeLoadedLeadsToTheMainMenu) {
-    App app;
+    const std::string content = std::string(PLAYHOUSE_TEST_FIXTURES) + "/broken_scene";
+    stage::EngineOptions options;
+    options.contentDir = content;
+    options.extraContentRoots.push_back(PLAYHOUSE_SOURCE_CONTENT_DIR);
+    App app(options);
     ASSERT_TRUE(app.open("LoadingScene")) << app.error;
     app.frames(1);
-    LoadingScene::LoadScene(app.rt, 3);  // no garden in this content yet, or a broken file
-    if (app.rt.assets.paths().resolve("scenes/3-Back Side.json").empty()) {
-        app.seconds(4);
-        EXPECT_EQ(app.scene(), "0-Main Menu");
-        EXPECT_TRUE(app.rt.log.contains("LoadingScene: 3-Back Side could not be loaded, going to the main menu instead"));
-    } else {
-        GTEST_SKIP() << "the content has the garden now; the fallback is covered by the missing scene only";
-    }
+    LoadingScene::LoadScene(app.rt, 3);
+    const double took = app.until([&] { return app.scene() == "0-Main Menu"; }, 6);
+    ASSERT_GE(took, 0) << "still on " << app.scene();
+    EXPECT_NEAR(took, 1 / 0.3, 0.1) << "the bar fills as for any scene, and the menu follows at once";
+    EXPECT_EQ(app.logCountStartingWith("Scene load failed: " + content + "/scenes/3-Back Side.json: line 7, column 1: "), 1);
+    EXPECT_EQ(app.logCount("LoadingScene: 3-Back Side could not be loaded, going to the main menu instead"), 1);
+    EXPECT_FALSE(app.rt.scenes().lastLoadError()) << app.rt.scenes().lastLoadError()->text();
+    app.seconds(4);
+    EXPECT_EQ(app.scene(), "0-Main Menu");
+    EXPECT_EQ(app.logCountStartingWith("Scene load failed: "), 1) << "nothing else was tried";
 }
 
 TEST(ScreenFader, StartsCoveredClearsInRealTimeAndCoversAgainWhenAsked) {
