@@ -33,7 +33,9 @@
 namespace {
 
 constexpr float kDt = 1.f / 60;
-constexpr int kSettleFrames = 60;  // first rasters, start-up tweens
+// First rasters and start-up tweens: the fade-in from black of a scene opened directly lasts
+// 1.25 s (75 frames); a frame still under it draws a full-screen blend the settled one has not.
+constexpr int kSettleFrames = 80;
 constexpr int kLogicFrames = 600;   // ten seconds of play
 
 using Clock = std::chrono::steady_clock;

@@ -22,7 +22,46 @@ RenderContext::RenderContext(SDL_Renderer* renderer, TextureCache& textures, Run
 }
 
 RenderContext::~RenderContext() {
-    if (fill_) SDL_DestroyTexture(fill_);
+    for (FillStrip& strip : fillStrips_) SDL_DestroyTexture(strip.texture);
+}
+
+RenderContext::FillStrip* RenderContext::fillStrip(Uint32 pixel, int width) {
+    if (width != fillStripWidth_) {
+        for (FillStrip& strip : fillStrips_) SDL_DestroyTexture(strip.texture);
+        fillStrips_.clear();
+        fillStripWidth_ = width;
+    }
+    FillStrip* strip = nullptr;
+    for (FillStrip& candidate : fillStrips_)
+        if (candidate.pixel == pixel) {
+            strip = &candidate;
+            break;
+        }
+    if (!strip) {
+        if (fillStrips_.size() < kFillColours) {
+            SDL_Texture* tex =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, kFillStripRows);
+            if (!tex) return nullptr;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            strip = &fillStrips_.emplace_back();
+            strip->texture = tex;
+        } else {
+            strip = &*std::min_element(fillStrips_.begin(), fillStrips_.end(),
+                                       [](const FillStrip& a, const FillStrip& b) { return a.lastUse < b.lastUse; });
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(strip->texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+        for (int row = 0; row < kFillStripRows; ++row) {
+            auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
+            std::fill_n(line, width, pixel);
+        }
+        SDL_UnlockTexture(strip->texture);
+        strip->pixel = pixel;
+        ++fillStripsPainted_;
+    }
+    strip->lastUse = ++fillUses_;
+    return strip;
 }
 
 bool RenderContext::fillByCopy(const Rect& px, SDL_Color c) {
@@ -34,31 +73,25 @@ bool RenderContext::fillByCopy(const Rect& px, SDL_Color c) {
                     static_cast<int>(std::lround(px.y + px.height)) - static_cast<int>(std::lround(px.y))};
     SDL_Rect area;
     if (!SDL_IntersectRect(&target, &screen, &area)) return false;
-    // Small rectangles blend fast enough; the texture pays off over large ones.
+    // Small rectangles blend fast enough; the strip pays off over large ones.
     if (static_cast<long>(area.w) * area.h * 4 < static_cast<long>(width) * height) return false;
-    if (!fill_ || fillWidth_ != width || fillHeight_ != height) {
-        if (fill_) SDL_DestroyTexture(fill_);
-        fill_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!fill_) return false;
-        fillWidth_ = width;
-        fillHeight_ = height;
-        fillPixel_ = ~Uint32{0};  // no colour yet
-        SDL_SetTextureBlendMode(fill_, SDL_BLENDMODE_BLEND);
-    }
-    const Uint32 pixel = (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-    if (pixel != fillPixel_) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(fill_, nullptr, &pixels, &pitch) != 0) return false;
-        for (int row = 0; row < height; ++row) {
-            auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
-            std::fill_n(line, width, pixel);
+    FillStrip* strip = fillStrip((Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b, width);
+    if (!strip) return false;
+    SDL_SetTextureAlphaMod(strip->texture, c.a);
+    for (int top = area.y; top < area.y + area.h; top += kFillStripRows) {
+        const int rows = std::min(kFillStripRows, area.y + area.h - top);
+        const SDL_Rect source{area.x, 0, area.w, rows};
+        const SDL_Rect band{area.x, top, area.w, rows};
+        SDL_RenderCopy(renderer_, strip->texture, &source, &band);
+        ++drawCalls;
+        if (recording_) {
+            RecordedDraw& d = record(RecordedDraw::Kind::Copy, strip->texture);
+            d.hasSource = true;
+            d.source = source;
+            d.target = {static_cast<float>(band.x), static_cast<float>(band.y), static_cast<float>(band.w),
+                        static_cast<float>(band.h)};
         }
-        SDL_UnlockTexture(fill_);
-        fillPixel_ = pixel;
     }
-    SDL_SetTextureAlphaMod(fill_, c.a);
-    SDL_RenderCopy(renderer_, fill_, &area, &area);
     return true;
 }
 
@@ -305,10 +338,7 @@ void RenderContext::drawTextureScreen(SDL_Texture* tex, const Rect& px, Color ti
 void RenderContext::fillRectScreen(const Rect& px, Color c) {
     if (c.a <= 0) return;
     SDL_Color k = toSdlColor(c);
-    if (fillByCopy(px, k)) {
-        ++drawCalls;
-        return;
-    }
+    if (fillByCopy(px, k)) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
     SDL_FRect r{px.x, px.y, px.width, px.height};

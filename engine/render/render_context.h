@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/draw_recording.h"
@@ -77,6 +78,9 @@ public:
     int drawCalls = 0;
     // Appends every SDL drawing call made from now on to `out`, until called with null.
     void recordTo(std::vector<RecordedDraw>* out) { recording_ = out; }
+    // Times a colour strip for large translucent fills was painted (software renderer): a
+    // fill colour seen in recent frames is not painted again.
+    std::uint64_t fillStripsPainted() const { return fillStripsPainted_; }
 
 private:
     // Whether the local rectangle, mapped to screen pixels, reaches into the screen.
@@ -106,16 +110,28 @@ private:
     void drawNine(const Sprite& s, const TextureCache::Texture& t, Vec2 size, const Affine& m, Color tint);
 
     // A translucent plain rectangle over a large part of the screen, drawn by the software
-    // renderer as a copy from a screen-sized opaque texture of its colour with a constant
+    // renderer as copies, band by band, from an opaque strip of its colour with a constant
     // alpha, which it blends about four times faster than a filled rectangle (a fader or a
     // popup's dimming layer is one every frame). False when it does not apply.
     bool fillByCopy(const Rect& px, SDL_Color c);
+    // A screen-wide strip of kFillStripRows rows of the colour `pixel` (0xRRGGBB): one kept
+    // from an earlier fill, or the least recently used one painted anew, so that a frame
+    // with a few fill colours (a dimming layer under a fader) paints no pixels of its own.
+    struct FillStrip {
+        SDL_Texture* texture = nullptr;
+        Uint32 pixel = 0;
+        std::uint64_t lastUse = 0;
+    };
+    static constexpr int kFillStripRows = 128;
+    static constexpr std::size_t kFillColours = 4;
+    FillStrip* fillStrip(Uint32 pixel, int width);
 
     SDL_Renderer* renderer_;
     bool software_ = false;
-    SDL_Texture* fill_ = nullptr;
-    int fillWidth_ = 0, fillHeight_ = 0;
-    Uint32 fillPixel_ = 0;
+    std::vector<FillStrip> fillStrips_;
+    int fillStripWidth_ = 0;
+    std::uint64_t fillUses_ = 0;
+    std::uint64_t fillStripsPainted_ = 0;
     TextureCache& textures_;
     Runtime& rt_;
     View view_;
