@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev libcli11-dev libvorbis-dev
+  libbox2d-dev nlohmann-json3-dev libcli11-dev libvorbis-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
 # The fuzz build (scripts/fuzz-build.sh) also needs clang and its libFuzzer runtime.
 if [ "${PLAYHOUSE_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -12,7 +12,7 @@ namespace stage {
 // A rasterised image kept in a file, so that art made at build time (tools/artgen) is not
 // rasterised again when the game starts. The file holds the image's size, its SDL pixel
 // format, whether every pixel is opaque, the hash of the source file it was made from, and
-// its 32-bit pixels as runs of equal pixels and stretches of others, compressed with zlib
+// its 32-bit pixels as runs of equal pixels and stretches of others, compressed (zlib's format)
 // (flat art is mostly runs: the lounge's background takes a two-hundredth of its raw size, and
 // unpacking it costs a small part of filling its texture). Pixels are stored in the byte
 // order of a little-endian machine, which every target of the game is.

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -38,14 +38,15 @@ std::string readBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 // A raster file with the header of `file` (a written one) and `packets` as its pixel data,
-// compressed as the writer does; `claimed` is the packet bytes its header gives (-1: their
+// compressed in the format the writer uses; `claimed` is the packet bytes its header gives (-1: their
 // number).
 std::string withPackets(const std::string& file, const std::string& packets, long claimed = -1) {
-    uLongf packed = compressBound(static_cast<uLong>(packets.size()));
-    std::string out(48 + packed, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data() + 48), &packed,
-                        reinterpret_cast<const Bytef*>(packets.data()), static_cast<uLong>(packets.size()), 9),
-              Z_OK);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    std::string out(48 + libdeflate_zlib_compress_bound(compressor, packets.size()), '\0');
+    const std::size_t packed =
+        libdeflate_zlib_compress(compressor, packets.data(), packets.size(), out.data() + 48, out.size() - 48);
+    libdeflate_free_compressor(compressor);
+    EXPECT_GT(packed, 0u);
     out.resize(48 + packed);
     std::copy(file.begin(), file.begin() + 32, out.begin());
     const std::uint64_t sizes[2] = {claimed < 0 ? packets.size() : static_cast<std::uint64_t>(claimed), packed};
