@@ -1,6 +1,10 @@
 #include "game/characters/EatingHandler.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
+#include "engine/physics/collider.h"
 #include "engine/content/describe.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
@@ -8,9 +12,18 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/interactables/DropQueries.h"
 #include "game/interactables/Interactable.h"
 #include "game/interactables/IsGlassCheck.h"
 #include "game/interactables/PlacingObjectData.h"
+
+namespace {
+bool groundBelow(const stage::Vec3& point, stage::Runtime& rt) {
+    std::vector<stage::Collider2D*> hits;
+    collidersBelow(rt, point.xy(), hits);
+    return std::any_of(hits.begin(), hits.end(), [](const stage::Collider2D* hit) { return hit->object().compareTag("Ground"); });
+}
+} // namespace
 
 void EatingHandler::onEnable() {
     PlacingObjectData* area = object().getComponent<PlacingObjectData>();
@@ -44,9 +57,12 @@ void EatingHandler::OnObjectPlaced(stage::Transform* parentX) {
     }
     IsGlassCheck* glass = o.getComponent<IsGlassCheck>();
     if (!glass || !glass->isCheckGlass) {
-        // Nothing in it: it is refused and drops to the ground.
+        // Nothing in it: it is refused and drops to the ground. A mouth with no ground under
+        // it (a character in the bar hangs below the floor) sends it home instead, where it
+        // would otherwise hang in the air for good.
         placed->setParent(nullptr, true);
-        item->DetectNearestGround(false);
+        if (groundBelow(placed->position(), runtime())) item->DetectNearestGround(false);
+        else item->ResetMe();
         return;
     }
     if (o.name == "Cup") {

@@ -16,7 +16,8 @@ class PlacingObjectData;
 // A character's mouth: it listens to the placed event of the placing area on its own
 // object. Food placed there is eaten (the eating picture, a sound, a shrink of
 // GameManager::gameSpeed seconds, then the food is gone); a filled container (tag
-// "liquid") is emptied, shrinks and goes home; an empty container falls to the ground.
+// "liquid") is emptied, shrinks and goes home; an empty container falls to the ground (with
+// no ground below, it goes home).
 class EatingHandler : public stage::Behaviour {
 public:
     // The closed-mouth and the eating-mouth pictures; either may be empty.

@@ -134,6 +134,22 @@ TEST(Drinking, AnEmptyContainerIsRefusedAndFalls) {
     EXPECT_TRUE(room.named("Mouth Open")->activeSelf()) << "the mouth waits for something to eat";
 }
 
+// A mouth below the floor (a character in the bar at the bottom of the screen): nothing to
+// fall on, so the refused glass goes home instead of hanging in the air.
+TEST(Drinking, AnEmptyContainerRefusedWithNoGroundBelowGoesHome) {
+    Room room(kDt);
+    ASSERT_TRUE(room.loadFixture(kKitchen)) << room.error->text();
+    stage::SceneObject& glass = room.obj("glass");
+    const Vec3 home = glass.transform().position();
+    glass.getComponent<IsGlassCheck>()->isCheckGlass = false;
+    room.named("Floor")->setActive(false);
+    room.release("glass", atMouth("Mouth"));
+    room.seconds(1);
+    EXPECT_EQ(parentName(glass), "Shelf");
+    EXPECT_TRUE(near(glass.transform().position(), home));
+    EXPECT_FALSE(room.item("glass").isOnGround);
+}
+
 TEST(Drinking, APlacedEventWithNothingOnThePointDoesNothing) {
     Room room(kDt);
     ASSERT_TRUE(room.loadFixture(kKitchen)) << room.error->text();
