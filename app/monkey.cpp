@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/device/install.h"
 #include "engine/render/renderer.h"
@@ -28,8 +31,8 @@ constexpr stage::Vec2 kScreens[] = {
 // no monkey) gives the game the same draws.
 constexpr std::uint64_t kMonkeyStream = 0x6d6f6e6b6579ULL;
 
-// A sample waits until the scene has been in for this long (unscaled seconds): during a load
-// and just after it, the room that went and the loading screen may still hold memory.
+// Seconds a scene loaded for a sample plays before the sample: the room that went and the
+// loading of the new one have let go of their memory by then.
 constexpr double kSettleSeconds = 2.0;
 
 } // namespace
@@ -39,8 +42,10 @@ Monkey::Monkey(stage::Runtime& rt, ReplayHooks hooks, MonkeyOptions options)
       invariants_(rt) {
     invariants_.setUnbuiltScenes(options_.unbuiltScenes);
     one_.file = options_.replayFile.empty() ? "monkey" : options_.replayFile;
-    if (const auto* renderer = rt.system<stage::Renderer>(); renderer && renderer->screenSize().y > 0)
-        screenScale_ = renderer->screenSize().y / 1080.f;
+    if (const auto* renderer = rt.system<stage::Renderer>(); renderer && renderer->screenSize().y > 0) {
+        startScreen_ = renderer->screenSize();
+        screenScale_ = startScreen_.y / 1080.f;
+    }
     if (auto* device = rt.system<stage::DeviceServices>())
         networkOn_ = device->device.networkReachability() == stage::NetworkReachability::Any;
 }
@@ -255,23 +260,43 @@ bool Monkey::gesture() {
 
 // ---------------------------------------------------------------- the run
 
-void Monkey::sample() {
-    if (!samples_ || rt_.clock.unscaledTime - sceneSeenUnscaled_ < kSettleSeconds) return;
-    if (rt_.clock.unscaledTime < nextSampleSeconds_) return;
+bool Monkey::sample() {
+    if (!samples_ || rt_.clock.unscaledTime < nextSampleSeconds_) return true;
+    // Every sample is taken in the same state: the finger up, the run's own screen size, the
+    // scene being played loaded afresh and settled, textures it does not draw and freed memory
+    // handed back. Taken in the middle of play, samples differ by the scene, the screen size
+    // and what the last room left behind far more than a leak adds in an hour; taken so, what
+    // grows from one to the next is what play keeps.
+    if (fingerDown_ && !touch("up", finger_)) return false;
+    if (const auto* renderer = rt_.system<stage::Renderer>();
+        hooks_.resize && renderer && startScreen_.x > 0 && renderer->screenSize() != startScreen_)
+        if (!play({{"resize", {static_cast<int>(startScreen_.x), static_cast<int>(startScreen_.y)}}})) return false;
+    if (!playing_.empty() && !jumpTo(playing_)) return false;
+    const int settleFrames = static_cast<int>(std::lround(kSettleSeconds / options_.dt));
+    if (!frames(settleFrames)) return false;
+    // The renderer keeps a texture for seconds after its last draw: those of the room and the
+    // screen size before are let go now rather than counted.
+    if (auto* renderer = rt_.system<stage::Renderer>())
+        renderer->textures().evictUnused(static_cast<std::uint64_t>(settleFrames));
+#if defined(__GLIBC__)
+    // Memory freed since is handed back first, so that resident memory counts what is live,
+    // not the allocator's high-water mark of the heaviest room so far.
+    malloc_trim(0);
+#endif
     const ProcessSample s = ProcessSample::take(rt_, rt_.clock.unscaledTime / 60.0);
     std::fprintf(samples_, "%s\n", s.csvRow().c_str());
     std::fflush(samples_);
     while (nextSampleSeconds_ <= rt_.clock.unscaledTime) nextSampleSeconds_ += 60.0;
+    return true;
 }
 
 bool Monkey::checkpoint(bool idleLongEnough) {
-    sample();
     if (auto broken = invariants_.check(idleLongEnough)) {
         result_.ok = false;
         result_.message = *broken;
         return false;
     }
-    return true;
+    return sample();
 }
 
 bool Monkey::stayInScene(const std::string& scene) {
@@ -300,6 +325,7 @@ Monkey::Result Monkey::run() {
     bool going = true;
     for (std::size_t i = 0; going && i < options_.scenes.size(); ++i) {
         const std::string& scene = options_.scenes[i];
+        playing_ = scene;
         if (rt_.scenes().activeSceneName() != scene) going = jumpTo(scene);
         const std::uint64_t frames = i == 0 && options_.firstSceneFrames > 0 ? options_.firstSceneFrames : options_.frames;
         const std::uint64_t end = rt_.clock.frameCount + frames;
@@ -308,7 +334,6 @@ Monkey::Result Monkey::run() {
             if (rt_.scenes().installs() != installsSeen_) {
                 installsSeen_ = rt_.scenes().installs();
                 sceneSeenAt_ = rt_.clock.time;
-                sceneSeenUnscaled_ = rt_.clock.unscaledTime;
             }
             const bool leftAlone = !fingerDown_ && rt_.clock.time - std::max(lastUpTime_, sceneSeenAt_) >= 1.0;
             if (going) going = checkpoint(leftAlone);

@@ -29,8 +29,9 @@ struct MonkeyOptions {
     std::string replayFile;
     // How to play the replay back, written into its comment.
     std::string replayCommand;
-    // A sample of memory, objects, log, files and the active scene every simulated minute (once
-    // the scene has settled after a load), as CSV; empty: none.
+    // A sample of memory, objects, log, files and the active scene every simulated minute, as
+    // CSV; empty: none. Each is taken in the scene being played, loaded afresh at the run's
+    // own screen size and settled for two seconds.
     std::string samplesFile;
     // Scenes the project lists without a scene file: a failed load of one is expected.
     std::vector<std::string> unbuiltScenes;
@@ -115,9 +116,10 @@ private:
     int chance(int lo, int hi) { return random_.range(lo, hi + 1); }
     bool oneIn(int n) { return random_.range(0, n) == 0; }
 
-    // After each gesture: the invariants, the samples. False when an invariant broke.
+    // After each gesture: the invariants, then the sample when one is due. False when an
+    // invariant broke or a step could not be played.
     bool checkpoint(bool idle);
-    void sample();
+    bool sample();
 
     stage::Runtime& rt_;
     ReplayHooks hooks_;
@@ -141,10 +143,11 @@ private:
     // start) hold the camera lock for their first 0.8 s, finger or not.
     std::uint64_t installsSeen_ = 0;
     double sceneSeenAt_ = 0;
-    double sceneSeenUnscaled_ = 0;   // the same on the unscaled clock, for the samples
     std::uint64_t awaySince_ = 0;    // frame at which play left the scene it is playing; 0: in it
     bool networkOn_ = true;
     float screenScale_ = 1;          // the run's screen height over 1080
+    stage::Vec2 startScreen_{0, 0};  // the run's screen size at the start, pixels
+    std::string playing_;            // the scene being played
     double nextSampleSeconds_ = 0;
     std::FILE* samples_ = nullptr;
 };

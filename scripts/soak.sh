@@ -4,9 +4,12 @@
 # scene objects, the log's kept lines, the sound records, tweens and timed sequences. After the
 # warm-up (the first WARMUP minutes) every curve must be flat: the script prints, per scene, a
 # table of the samples and the slope of each curve (a least-squares line through the samples
-# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG. The
-# monkey jumps between scenes and every sample names the scene it was taken in, so the curves
-# are read per active scene (scripts/soak-verdict.awk): a scene whose resident memory grows by
+# after the warm-up, per simulated hour), and draws the curves with gnuplot into a PNG. Each
+# sample is taken in the same state: the scene being played loaded afresh at the run's screen
+# size and settled two seconds, the textures it does not draw and the freed heap handed back,
+# so that one sample differs from the next by what play kept. Every sample names the scene it
+# was taken in (a load the game makes at once may have moved on), and the curves are read per
+# active scene (scripts/soak-verdict.awk): a scene whose resident memory grows by
 # more than 1 % of its mean (and 1 MiB) per hour, whose open files or objects grow (by half a
 # file, or 1 % of the objects and one, per hour), or whose run fails, fails the soak. The monkey
 # plays without the back key and answers the exit prompt no (--monkey-no-back): the soak
