@@ -82,7 +82,7 @@ for scene in "${scenes[@]}"; do
   rm -f "$out/$n.growing"
   {
     echo "== $scene (seed $seed, $hours simulated hours, exit $rc)"
-    [ "$rc" = 0 ] || grep -h '^monkey: seed' "$out/$n.err" | head -n 1
+    [ "$rc" = 0 ] || grep -h '^monkey: seed' "$out/$n.err" | head -n 1 || true
     grep -h '^monkey: seed' "$out/$n.out" || true
     if [ -s "$csv" ]; then
       # The samples every 10 simulated minutes, then the curves per active scene after the warm-up.
