@@ -101,10 +101,51 @@ void RenderContext::setTint(SDL_Texture* tex, Color tint) {
     SDL_SetTextureAlphaMod(tex, c.a);
 }
 
-void RenderContext::setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned) {
+namespace {
+bool holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+} // namespace
+
+void RenderContext::setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned, const SDL_Rect* source) {
     setTint(t.texture, tint);
-    const bool copy = t.opaque && unturned && toSdlColor(tint).a == 255;
+    const bool opaque = t.opaque || (source && source->w > 0 && source->h > 0 && holds(t.opaqueArea, *source));
+    const bool copy = opaque && unturned && toSdlColor(tint).a == 255;
     SDL_SetTextureBlendMode(t.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+bool RenderContext::copySplitAtOpaqueArea(const TextureCache::Texture& t, const SDL_Rect& src, const SDL_FRect& target,
+                                          Color tint) {
+    if (t.opaque || t.opaqueArea.w <= 0 || toSdlColor(tint).a != 255) return false;
+    if (target.w != static_cast<float>(src.w) || target.h != static_cast<float>(src.h)) return false;
+    SDL_Rect inner;
+    if (!SDL_IntersectRect(&t.opaqueArea, &src, &inner)) return false;
+    // Five copies instead of one pay off only over a large opaque part.
+    const long innerArea = static_cast<long>(inner.w) * inner.h;
+    if (innerArea < TextureCache::kMinOpaqueArea || innerArea * 4 < static_cast<long>(src.w) * src.h) return false;
+    setTint(t.texture, tint);
+    auto copy = [&](const SDL_Rect& part, SDL_BlendMode blend) {
+        if (part.w <= 0 || part.h <= 0) return;
+        SDL_SetTextureBlendMode(t.texture, blend);
+        const SDL_FRect to{target.x + static_cast<float>(part.x - src.x), target.y + static_cast<float>(part.y - src.y),
+                           static_cast<float>(part.w), static_cast<float>(part.h)};
+        SDL_RenderCopyF(renderer_, t.texture, &part, &to);
+        ++drawCalls;
+        if (recording_) {
+            RecordedDraw& d = record(RecordedDraw::Kind::Copy, t.texture);
+            d.hasSource = true;
+            d.source = part;
+            d.target = to;
+        }
+    };
+    const int innerBottom = inner.y + inner.h, innerRight = inner.x + inner.w;
+    copy({src.x, src.y, src.w, inner.y - src.y}, SDL_BLENDMODE_BLEND);                        // above
+    copy({src.x, inner.y, inner.x - src.x, inner.h}, SDL_BLENDMODE_BLEND);                    // left
+    copy(inner, SDL_BLENDMODE_NONE);                                                          // the opaque part
+    copy({innerRight, inner.y, src.x + src.w - innerRight, inner.h}, SDL_BLENDMODE_BLEND);    // right
+    copy({src.x, innerBottom, src.w, src.y + src.h - innerBottom}, SDL_BLENDMODE_BLEND);      // below
+    return true;
 }
 
 RecordedDraw& RenderContext::record(RecordedDraw::Kind kind, SDL_Texture* tex) {
@@ -164,8 +205,9 @@ void RenderContext::copyTransformed(const TextureCache::Texture& t, const SDL_Re
     if (src.w <= 0 || src.h <= 0) return;
     const Placement p = place(x0, y0, x1, y1, M);
     if (!p.visible) return;
+    if (p.angle == 0 && !p.mirrored && copySplitAtOpaqueArea(t, src, p.target, tint)) return;
     // A turned copy goes through a temporary surface with see-through corners: it blends.
-    setCacheTint(t, tint, p.angle == 0);
+    setCacheTint(t, tint, p.angle == 0, &src);
     const SDL_RendererFlip flip = p.mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     SDL_RenderCopyExF(renderer_, t.texture, &src, &p.target, p.angle, &p.center, flip);
     ++drawCalls;
@@ -304,7 +346,7 @@ void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint
                  static_cast<int>(std::lround(uv.width * t->width)), static_cast<int>(std::lround(uv.height * t->height))};
     if (src.w <= 0 || src.h <= 0) return;
     SDL_FRect dst{px.x, px.y, px.width, px.height};
-    setCacheTint(*t, tint, true);
+    setCacheTint(*t, tint, true, &src);
     SDL_RenderCopyF(renderer_, t->texture, &src, &dst);
     ++drawCalls;
     if (recording_) {
@@ -339,7 +381,9 @@ void RenderContext::fillRectScreen(const Rect& px, Color c) {
     if (c.a <= 0) return;
     SDL_Color k = toSdlColor(c);
     if (fillByCopy(px, k)) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // An opaque colour blended gives itself: the software renderer fills it without reading
+    // what is under it.
+    SDL_SetRenderDrawBlendMode(renderer_, k.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
     SDL_FRect r{px.x, px.y, px.width, px.height};
     SDL_RenderFillRectF(renderer_, &r);

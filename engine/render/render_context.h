@@ -100,10 +100,15 @@ private:
     void copyTransformed(const TextureCache::Texture& t, const SDL_Rect& src, float x0, float y0, float x1, float y1,
                          const Affine& M, Color tint);
     void setTint(SDL_Texture* tex, Color tint);
-    // setTint for a texture of the cache, and its blend mode: a plain copy when its opaque
-    // pixels are copied unturned at full alpha (blending them changes nothing, and costs most
-    // of a software frame), blending otherwise.
-    void setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned);
+    // setTint for a texture of the cache, and its blend mode: a plain copy when the pixels of
+    // `source` (null: the whole texture) are all opaque and copied unturned at full alpha
+    // (blending them changes nothing, and costs most of a software frame), blending otherwise.
+    void setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned, const SDL_Rect* source = nullptr);
+    // An unturned, unscaled, unmirrored copy at full alpha of `src` that holds a large part
+    // of the texture's opaque area: that part is copied plainly and the bands around it
+    // blended. False when it does not apply (nothing drawn).
+    bool copySplitAtOpaqueArea(const TextureCache::Texture& t, const SDL_Rect& src, const SDL_FRect& target,
+                               Color tint);
     // Adds a call to the recording with the texture's current modulation and blend mode.
     RecordedDraw& record(RecordedDraw::Kind kind, SDL_Texture* tex);
     // A nine-slice of drawn size `size` (local units) mapped to the screen by m.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/content/assets.h"
 #include "engine/device/log.h"
@@ -62,7 +63,8 @@ std::string TextureCache::prebuiltPath(std::string_view spritePath, int bucket) 
     return "raster/" + std::string(spritePath) + "." + std::to_string(bucket) + ".raster";
 }
 
-SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, int bucket, bool& opaque) {
+SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, int bucket, bool& opaque,
+                                           SDL_Rect& opaqueArea) {
     if (!prebuiltPaths_ || sprite.path.empty()) return nullptr;
     // The sprite's path was checked when it loaded, and what a file holds is checked as it is
     // read: each root is tried directly, without the path checks of a content lookup (they
@@ -82,6 +84,7 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
         int pitch = 0;
         if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
             const bool decoded = file.decode(pixels, pitch);
+            if (decoded && !file.header().opaque) opaqueArea = opaqueInterior(pixels, pitch, w, h, 0xff000000u);
             SDL_UnlockTexture(tex);
             if (!decoded) {
                 SDL_DestroyTexture(tex);
@@ -91,6 +94,7 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
     } else {
         auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(w) * h);
         if (file.decode(pixels.get(), w * 4)) {
+            if (!file.header().opaque) opaqueArea = opaqueInterior(pixels.get(), w * 4, w, h, 0xff000000u);
             tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STATIC, w, h);
             if (tex && SDL_UpdateTexture(tex, nullptr, pixels.get(), w * 4) != 0) {
                 SDL_DestroyTexture(tex);
@@ -101,7 +105,55 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
     if (!tex) return nullptr;
     ++prebuilt_;
     opaque = file.header().opaque;
+    if (opaque) opaqueArea = {0, 0, w, h};
     return tex;
+}
+
+SDL_Rect TextureCache::opaqueInterior(const void* pixels, int pitch, int width, int height, std::uint32_t alphaMask) {
+    const SDL_Rect none{0, 0, 0, 0};
+    if (!pixels || width <= 0 || height <= 0 || static_cast<long>(width) * height < kMinOpaqueArea) return none;
+    auto opaqueAt = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+        return (row[x] & alphaMask) == alphaMask;
+    };
+    // Each row's opaque run through the middle column, [left, right); empty rows have left == right.
+    const int middle = width / 2;
+    std::vector<int> left(static_cast<std::size_t>(height)), right(static_cast<std::size_t>(height));
+    int seed = -1;
+    for (int y = 0; y < height; ++y) {
+        int from = middle, to = middle;
+        if (opaqueAt(middle, y)) {
+            while (from > 0 && opaqueAt(from - 1, y)) --from;
+            to = middle + 1;
+            while (to < width && opaqueAt(to, y)) ++to;
+        }
+        left[static_cast<std::size_t>(y)] = from;
+        right[static_cast<std::size_t>(y)] = to;
+        if (to > from && (seed < 0 || to - from > right[static_cast<std::size_t>(seed)] - left[static_cast<std::size_t>(seed)]))
+            seed = y;
+    }
+    if (seed < 0) return none;
+    // Grow from the widest row, a row at a time, up or down, to whichever side narrows the
+    // rectangle less, keeping the largest rectangle seen.
+    int top = seed, bottom = seed + 1;
+    int from = left[static_cast<std::size_t>(seed)], to = right[static_cast<std::size_t>(seed)];
+    SDL_Rect best{from, top, to - from, 1};
+    for (;;) {
+        auto widthWith = [&](int y) {
+            if (y < 0 || y >= height) return 0;
+            return std::max(0, std::min(to, right[static_cast<std::size_t>(y)]) -
+                                   std::max(from, left[static_cast<std::size_t>(y)]));
+        };
+        const int up = widthWith(top - 1), down = widthWith(bottom);
+        if (up == 0 && down == 0) break;
+        const int y = up >= down ? --top : bottom++;
+        from = std::max(from, left[static_cast<std::size_t>(y)]);
+        to = std::min(to, right[static_cast<std::size_t>(y)]);
+        if (static_cast<long>(to - from) * (bottom - top) > static_cast<long>(best.w) * best.h)
+            best = {from, top, to - from, bottom - top};
+    }
+    return static_cast<long>(best.w) * best.h >= kMinOpaqueArea ? best : none;
 }
 
 bool TextureCache::wholeOpaque(SDL_Surface* surface) {
@@ -161,13 +213,14 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     SDL_Surface* surface = nullptr;
     SDL_Texture* tex = nullptr;
     bool opaque = false;
+    SDL_Rect opaqueArea{0, 0, 0, 0};
     int w = 0, h = 0;
     const std::string path = sprite.file.string();
     if (sprite.format == ImageFormat::Png) {
         surface = IMG_Load(path.c_str());
     } else {
         svgRasterSize(sprite.pixelSize, bucket, maxTextureSize_, w, h);
-        tex = prebuiltTexture(sprite, w, h, bucket, opaque);
+        tex = prebuiltTexture(sprite, w, h, bucket, opaque, opaqueArea);
         if (!tex)
             if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);
@@ -178,6 +231,13 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
         opaque = wholeOpaque(surface);
         w = surface->w;
         h = surface->h;
+        if (opaque) {
+            opaqueArea = {0, 0, w, h};
+        } else if (surface->format->BytesPerPixel == 4 && surface->format->Amask != 0 &&
+                   (!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0)) {
+            opaqueArea = opaqueInterior(surface->pixels, surface->pitch, w, h, surface->format->Amask);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        }
         tex = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
     }
@@ -197,6 +257,7 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     t.artSize = sprite.pixelSize;
     t.lastUsed = frame_;
     t.opaque = opaque;
+    t.opaqueArea = opaqueArea;
     entry.levels.push_back(t);
     return &entry.levels.back();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,6 +45,10 @@ public:
         // Every pixel fully opaque (seen when it was rasterised): it may be drawn without
         // blending, which the software renderer does several times faster.
         bool opaque = false;
+        // A rectangle of texture pixels that are all fully opaque (the whole texture when
+        // opaque; empty when the texture has no such part worth copying on its own): the
+        // inside of a piece of furniture with a soft outline, a panel's middle.
+        SDL_Rect opaqueArea{0, 0, 0, 0};
     };
 
     // `prebuilt` finds the files rasterised at build time (none: always rasterise here).
@@ -78,6 +84,11 @@ public:
     static std::string prebuiltPath(std::string_view spritePath, int bucket);
     // True when every pixel of the surface has full alpha (a surface without alpha counts).
     static bool wholeOpaque(SDL_Surface* surface);
+    // A large rectangle of fully opaque pixels of a 32-bit image (`pitch` in bytes, alpha in
+    // `alphaMask`), found around the widest opaque run through the middle column; empty when
+    // it would hold fewer than kMinOpaqueArea pixels. Not always the largest there is.
+    static SDL_Rect opaqueInterior(const void* pixels, int pitch, int width, int height, std::uint32_t alphaMask);
+    static constexpr int kMinOpaqueArea = 64 * 64;
 
 private:
     struct FileEntry {
@@ -88,7 +99,8 @@ private:
 
     // The texture of an SVG at this size read from a file rasterised at build time; null
     // when there is none that fits.
-    SDL_Texture* prebuiltTexture(const Sprite& sprite, int width, int height, int bucket, bool& opaque);
+    SDL_Texture* prebuiltTexture(const Sprite& sprite, int width, int height, int bucket, bool& opaque,
+                                 SDL_Rect& opaqueArea);
 
     SDL_Renderer* renderer_;
     Log& log_;

@@ -1,8 +1,10 @@
-// Opaque textures are copied without blending and a screen they cover is not cleared; the
-// picture must stay what blending and clearing would give.
+// Opaque textures, and the opaque parts of others, are copied without blending and a screen
+// they cover is not cleared; the picture must stay what blending and clearing would give.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <vector>
 
 #include "engine/render/draw_recording.h"
 #include "tests/engine/render_fixture.h"
@@ -142,6 +144,141 @@ TEST(RenderOpaque, ClearLeftOutOnlyUnderACoveringOpaqueSprite) {
             EXPECT_EQ(img.at(199, 99), rgb(255, 0, 0)) << c.what;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A 32-bit picture, see-through (alpha 128) but for the opaque rectangles filled in.
+struct Picture {
+    SDL_Surface* surface;
+    Picture(int width, int height, const std::vector<SDL_Rect>& opaque) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 0, 0, 128));
+        for (const SDL_Rect& r : opaque) SDL_FillRect(surface, &r, SDL_MapRGBA(surface->format, 200, 0, 0, 255));
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() { SDL_FreeSurface(surface); }
+    bool allOpaque(const SDL_Rect& r) const {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+                if ((reinterpret_cast<const Uint32*>(row)[x] >> 24) != 255) return false;
+            }
+        return true;
+    }
+};
+
+TEST(RenderOpaque, OpaqueAreaIsAllOpaqueAndLarge) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<SDL_Rect> opaque;
+        long area;  // of the rectangle found; 0: none
+    };
+    const std::vector<Case> cases = {
+        {"a soft outline around an opaque inside", 100, 100, {{10, 10, 80, 80}}, 80 * 80},
+        {"a wide top over a narrow column: the column is larger", 200, 200, {{0, 0, 200, 20}, {60, 20, 80, 180}}, 80 * 200},
+        {"an opaque part too small to copy on its own", 100, 100, {{30, 30, 40, 40}}, 0},
+        {"nothing opaque", 100, 100, {}, 0},
+        {"the middle column see-through", 100, 100, {{0, 0, 40, 100}, {60, 0, 40, 100}}, 0},
+    };
+    for (const auto& c : cases) {
+        Picture picture(c.width, c.height, c.opaque);
+        const SDL_Rect found = stage::TextureCache::opaqueInterior(picture.surface->pixels, picture.surface->pitch, c.width,
+                                                                   c.height, picture.surface->format->Amask);
+        EXPECT_EQ(static_cast<long>(found.w) * found.h, c.area) << c.what;
+        EXPECT_TRUE(picture.allOpaque(found)) << c.what << ": " << found.x << "," << found.y << " " << found.w << "x" << found.h;
+    }
+}
+
+// A sprite with a see-through rim (half-transparent red) around an opaque red middle, over
+// blue: the middle may be copied without blending, the rim must still blend, and where a
+// copy is tinted or scaled the texture is one blended copy.
+TEST(RenderOpaque, OpaqueMiddleOfASoftSpriteIsCopiedWithoutBlending) {
+    struct Case {
+        const char* what;
+        float alpha;
+        float scale;
+        bool plainMiddle;
+    };
+    const Case cases[] = {
+        {"unscaled at full alpha", 1, 1, true},
+        {"half alpha", 0.5f, 1, false},
+        {"scaled", 1, 1.5f, false},
+    };
+    for (const auto& c : cases) {
+        Stage s(200, 200, 1);  // 100 pixels per world unit
+        s.art.write("blue.svg", ArtDir::solid(300, 300, "#0000ff"));
+        s.art.write("soft.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\" viewBox=\"0 0 100 100\">"
+                                "<rect width=\"100\" height=\"100\" fill=\"#ff0000\" fill-opacity=\"0.5\"/>"
+                                "<rect x=\"10\" y=\"10\" width=\"80\" height=\"80\" fill=\"#ff0000\"/></svg>");
+        s.rt.scenes().createObject("Blue")->addComponent<stage::SpriteRenderer>()->sprite = s.sprite("blue.svg");
+        auto* soft = s.rt.scenes().createObject("Soft")->addComponent<stage::SpriteRenderer>();
+        soft->sprite = s.sprite("soft.svg");
+        soft->sortingOrder = 1;
+        soft->color = {1, 1, 1, c.alpha};
+        soft->transform().setLocalScale({c.scale, c.scale, 1});
+        s.rt.frame(0.02f);
+
+        std::vector<stage::RecordedDraw> calls;
+        s.renderer->context().recordTo(&calls);
+        const stage::Image img = s.capture();
+        s.renderer->context().recordTo(nullptr);
+        const auto* texture = s.renderer->textures().get(*soft->sprite, c.scale);
+        ASSERT_NE(texture, nullptr) << c.what;
+        int plain = 0;
+        double drawn = 0;
+        for (const auto& d : calls) {
+            if (d.texture != texture->texture) continue;
+            drawn += static_cast<double>(d.target.w) * d.target.h;
+            if (d.blend == SDL_BLENDMODE_NONE) {
+                ++plain;
+                EXPECT_EQ(d.source.w * d.source.h, 80 * 80) << c.what;
+            }
+        }
+        EXPECT_EQ(plain, c.plainMiddle ? 1 : 0) << c.what;
+        EXPECT_NEAR(drawn, 100 * c.scale * 100 * c.scale, 1) << c.what << ": the whole sprite, once";
+        if (c.alpha == 1 && c.scale == 1) {
+            EXPECT_EQ(img.at(100, 100), rgb(255, 0, 0)) << c.what << ": the middle";
+            const auto rim = img.at(55, 100);
+            EXPECT_NEAR(rim.r, 128, 2) << c.what << ": the rim blends";
+            EXPECT_NEAR(rim.b, 127, 2) << c.what << ": the rim blends";
+            EXPECT_EQ(img.at(20, 20), rgb(0, 0, 255)) << c.what;
+        }
+    }
+}
+
+// A nine-slice panel with see-through corners: its middle, all opaque, is stretched without
+// blending.
+TEST(RenderOpaque, OpaqueMiddleOfANineSliceIsStretchedWithoutBlending) {
+    Stage s(400, 400, 2);  // 100 pixels per world unit
+    s.art.write("soft_panel.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+                                  "<rect width=\"200\" height=\"200\" fill=\"#00ff00\" fill-opacity=\"0.5\"/>"
+                                  "<rect x=\"40\" y=\"40\" width=\"120\" height=\"120\" fill=\"#00ff00\"/></svg>");
+    s.art.write("soft_panel.svg.sprite.json", R"({"border": [40, 40, 40, 40]})");
+    auto* panel = s.rt.scenes().createObject("Panel")->addComponent<stage::SpriteRenderer>();
+    panel->sprite = s.sprite("soft_panel.svg");
+    panel->drawMode = stage::SpriteDrawMode::Sliced;
+    panel->size = {3, 3};
+    s.rt.frame(0.02f);
+    std::vector<stage::RecordedDraw> calls;
+    s.renderer->context().recordTo(&calls);
+    const stage::Image img = s.capture();
+    s.renderer->context().recordTo(nullptr);
+    int plain = 0;
+    for (const auto& d : calls)
+        if (d.texture && d.blend == SDL_BLENDMODE_NONE) {
+            ++plain;
+            EXPECT_EQ(d.source.w, 120);
+            EXPECT_GT(d.target.w, 200.f) << "stretched";
+        }
+    EXPECT_EQ(plain, 1);
+    EXPECT_EQ(img.at(200, 200), rgb(0, 255, 0));
+    const auto rim = img.at(55, 200);  // black under half green
+    EXPECT_NEAR(rim.g, 128, 2);
 }
 
 } // namespace
