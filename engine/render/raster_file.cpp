@@ -13,9 +13,10 @@ namespace stage {
 
 namespace {
 
-constexpr char kMagic[8] = {'P', 'H', 'R', 'A', 'S', 'T', 'R', '2'};
-// magic, width, height, format, flags, source hash, packet bytes, compressed bytes
-constexpr std::size_t kHeaderBytes = 8 + 4 * 4 + 8 + 8 + 8;
+constexpr char kMagic[8] = {'P', 'H', 'R', 'A', 'S', 'T', 'R', '3'};
+// magic; width, height, format, flags, requested width and height; source hash, packet
+// bytes, compressed bytes
+constexpr std::size_t kHeaderBytes = 8 + 6 * 4 + 3 * 8;
 constexpr std::uint32_t kRun = 0x8000;  // a packet of one pixel repeated; else of pixels as they are
 constexpr std::uint32_t kMaxPacket = 0x8000;
 constexpr int kMaxSide = 16384;
@@ -50,7 +51,7 @@ std::uint64_t sourceHash(std::string_view bytes) {
 }
 
 std::string writeRasterFile(const std::filesystem::path& file, SDL_Surface* image, bool opaque,
-                            std::uint64_t hash) {
+                            std::uint64_t hash, int requestedWidth, int requestedHeight) {
     static_assert(kRasterFormat == SDL_PIXELFORMAT_ARGB8888);
     if (!image) return "no image";
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(image, kRasterFormat, 0);
@@ -102,6 +103,8 @@ std::string writeRasterFile(const std::filesystem::path& file, SDL_Surface* imag
     put(header, static_cast<std::uint32_t>(height), 4);
     put(header, kRasterFormat, 4);
     put(header, opaque ? 1 : 0, 4);
+    put(header, static_cast<std::uint32_t>(requestedWidth > 0 ? requestedWidth : width), 4);
+    put(header, static_cast<std::uint32_t>(requestedHeight > 0 ? requestedHeight : height), 4);
     put(header, hash, 8);
     put(header, data.size(), 8);
     put(header, packed, 8);
@@ -123,7 +126,7 @@ std::string writeRasterFile(const std::filesystem::path& file, SDL_Surface* imag
     return "";
 }
 
-bool RasterFile::open(const std::filesystem::path& file, int width, int height, std::uint64_t hash) {
+bool RasterFile::open(const std::filesystem::path& file, int requestedWidth, int requestedHeight, std::uint64_t hash) {
     bytes_.reset();
     size_ = 0;
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
@@ -141,14 +144,19 @@ bool RasterFile::open(const std::filesystem::path& file, int width, int height, 
     header_.height = static_cast<int>(get(at + 4, 4));
     header_.format = static_cast<std::uint32_t>(get(at + 8, 4));
     header_.opaque = (get(at + 12, 4) & 1) != 0;
-    header_.sourceHash = get(at + 16, 8);
-    packetBytes_ = get(at + 24, 8);
-    const std::uint64_t dataBytes = get(at + 32, 8);
-    // No pixel takes more than six packet bytes: more than that is a damaged header, which
-    // must not decide how much is allocated.
-    const bool fits = header_.width == width && header_.height == height && header_.sourceHash == hash && width > 0 &&
-                      height > 0 && width <= kMaxSide && height <= kMaxSide && dataBytes == size_ - kHeaderBytes &&
-                      header_.format == kRasterFormat &&
+    header_.requestedWidth = static_cast<int>(get(at + 16, 4));
+    header_.requestedHeight = static_cast<int>(get(at + 20, 4));
+    header_.sourceHash = get(at + 24, 8);
+    packetBytes_ = get(at + 32, 8);
+    const std::uint64_t dataBytes = get(at + 40, 8);
+    // The picture is at most a pixel larger than asked (so that a damaged header cannot ask
+    // for a huge texture), and no pixel takes more than six packet bytes (so that it cannot
+    // decide how much is unpacked).
+    const int width = header_.width, height = header_.height;
+    const bool fits = header_.requestedWidth == requestedWidth && header_.requestedHeight == requestedHeight &&
+                      header_.sourceHash == hash && width > 0 && height > 0 && width <= requestedWidth + 1 &&
+                      height <= requestedHeight + 1 && width <= kMaxSide && height <= kMaxSide &&
+                      dataBytes == size_ - kHeaderBytes && header_.format == kRasterFormat &&
                       packetBytes_ <= static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 6;
     if (!fits) bytes_.reset();
     return fits;

@@ -63,7 +63,7 @@ std::string TextureCache::prebuiltPath(std::string_view spritePath, int bucket) 
     return "raster/" + std::string(spritePath) + "." + std::to_string(bucket) + ".raster";
 }
 
-SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, int bucket, bool& opaque,
+SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int bucket, int& w, int& h, bool& opaque,
                                            SDL_Rect& opaqueArea) {
     if (!prebuiltPaths_ || sprite.path.empty()) return nullptr;
     // The sprite's path was checked when it loaded, and what a file holds is checked as it is
@@ -75,16 +75,18 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
     for (const auto& root : prebuiltPaths_->roots())
         if ((found = file.open(root / relative, w, h, sprite.sourceHash))) break;
     if (!found) return nullptr;
+    const int width = file.header().width, height = file.header().height;
     // The software renderer keeps a texture as pixels in memory: a streaming one is filled in
     // place. Other renderers take the pixels through an upload.
     SDL_Texture* tex = nullptr;
     if (softwareRenderer_) {
-        tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+        tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
         void* pixels = nullptr;
         int pitch = 0;
         if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
             const bool decoded = file.decode(pixels, pitch);
-            if (decoded && !file.header().opaque) opaqueArea = opaqueInterior(pixels, pitch, w, h, 0xff000000u);
+            if (decoded && !file.header().opaque)
+                opaqueArea = opaqueInterior(pixels, pitch, width, height, 0xff000000u);
             SDL_UnlockTexture(tex);
             if (!decoded) {
                 SDL_DestroyTexture(tex);
@@ -92,11 +94,11 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
             }
         }
     } else {
-        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(w) * h);
-        if (file.decode(pixels.get(), w * 4)) {
-            if (!file.header().opaque) opaqueArea = opaqueInterior(pixels.get(), w * 4, w, h, 0xff000000u);
-            tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (tex && SDL_UpdateTexture(tex, nullptr, pixels.get(), w * 4) != 0) {
+        auto pixels = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(width) * height);
+        if (file.decode(pixels.get(), width * 4)) {
+            if (!file.header().opaque) opaqueArea = opaqueInterior(pixels.get(), width * 4, width, height, 0xff000000u);
+            tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (tex && SDL_UpdateTexture(tex, nullptr, pixels.get(), width * 4) != 0) {
                 SDL_DestroyTexture(tex);
                 tex = nullptr;
             }
@@ -104,6 +106,8 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int w, int h, i
     }
     if (!tex) return nullptr;
     ++prebuilt_;
+    w = width;
+    h = height;
     opaque = file.header().opaque;
     if (opaque) opaqueArea = {0, 0, w, h};
     return tex;
@@ -220,7 +224,7 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
         surface = IMG_Load(path.c_str());
     } else {
         svgRasterSize(sprite.pixelSize, bucket, maxTextureSize_, w, h);
-        tex = prebuiltTexture(sprite, w, h, bucket, opaque, opaqueArea);
+        tex = prebuiltTexture(sprite, bucket, w, h, opaque, opaqueArea);
         if (!tex)
             if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);

@@ -97,9 +97,10 @@ private:
     };
     Texture* rasterise(const Sprite& sprite, FileEntry& entry, int bucket);
 
-    // The texture of an SVG at this size read from a file rasterised at build time; null
-    // when there is none that fits.
-    SDL_Texture* prebuiltTexture(const Sprite& sprite, int width, int height, int bucket, bool& opaque,
+    // The texture of an SVG rasterised for a request of `width` x `height` pixels read from a
+    // file made at build time (`width` and `height` then hold the picture's own size, which
+    // the rasteriser may have made a pixel smaller); null when there is none that fits.
+    SDL_Texture* prebuiltTexture(const Sprite& sprite, int bucket, int& width, int& height, bool& opaque,
                                  SDL_Rect& opaqueArea);
 
     SDL_Renderer* renderer_;

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "engine/render/image_size.h"
 #include "engine/render/raster_file.h"
@@ -22,13 +23,15 @@ using namespace render_test;
 
 namespace {
 
-// The pixels of a raster file, or none when it does not open or decode.
+// The pixels of a raster file made for a request of `width` x `height`, or none when it does
+// not open or decode.
 std::optional<std::vector<Uint32>> readRaster(const std::filesystem::path& file, int width, int height,
                                               std::uint64_t hash, stage::RasterHeader* header = nullptr) {
     stage::RasterFile raster;
     if (!raster.open(file, width, height, hash)) return std::nullopt;
-    std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
-    if (!raster.decode(pixels.data(), width * 4)) return std::nullopt;
+    const int imageWidth = raster.header().width;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(imageWidth) * raster.header().height);
+    if (!raster.decode(pixels.data(), imageWidth * 4)) return std::nullopt;
     if (header) *header = raster.header();
     return pixels;
 }
@@ -42,16 +45,17 @@ std::string readBytes(const std::filesystem::path& file) {
 // number).
 std::string withPackets(const std::string& file, const std::string& packets, long claimed = -1) {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-    std::string out(48 + libdeflate_zlib_compress_bound(compressor, packets.size()), '\0');
-    const std::size_t packed =
-        libdeflate_zlib_compress(compressor, packets.data(), packets.size(), out.data() + 48, out.size() - 48);
+    constexpr std::size_t kHeader = 56, kSizes = 40;  // the header's bytes; where its two sizes are
+    std::string out(kHeader + libdeflate_zlib_compress_bound(compressor, packets.size()), '\0');
+    const std::size_t packed = libdeflate_zlib_compress(compressor, packets.data(), packets.size(),
+                                                        out.data() + kHeader, out.size() - kHeader);
     libdeflate_free_compressor(compressor);
     EXPECT_GT(packed, 0u);
-    out.resize(48 + packed);
-    std::copy(file.begin(), file.begin() + 32, out.begin());
+    out.resize(kHeader + packed);
+    std::copy(file.begin(), file.begin() + kSizes, out.begin());
     const std::uint64_t sizes[2] = {claimed < 0 ? packets.size() : static_cast<std::uint64_t>(claimed), packed};
     for (int field = 0; field < 2; ++field)
-        for (int i = 0; i < 8; ++i) out[32 + 8 * field + i] = static_cast<char>(sizes[field] >> (8 * i));
+        for (int i = 0; i < 8; ++i) out[kSizes + 8 * field + i] = static_cast<char>(sizes[field] >> (8 * i));
     return out;
 }
 
@@ -119,7 +123,7 @@ TEST(RenderRaster, FilesKeepThePixelsAndRefuseWhatDoesNotFit) {
     std::string badMagic = bytes;
     badMagic[0] = 'X';
     std::string damaged = bytes;
-    damaged[48 + (bytes.size() - 48) / 2] ^= 0x5a;
+    damaged[56 + (bytes.size() - 56) / 2] ^= 0x5a;
     // Two runs (27232 and 32768 pixels) fill the image: the cases below differ from this
     // fitting file in one thing each.
     const std::string twoRuns = {char(0x5f), char(0xea), 1, 2, 3, char(0xff), char(0xff), char(0xff), 1, 2, 3, char(0xff)};
@@ -145,6 +149,15 @@ TEST(RenderRaster, FilesKeepThePixelsAndRefuseWhatDoesNotFit) {
         writeBytes(dir / "case.raster", c.bytes);
         EXPECT_FALSE(readRaster(dir / "case.raster", c.width, 200, c.hash)) << c.what;
     }
+    // The rasteriser keeps the art's proportions and may give a pixel less than asked: a file
+    // is found by the size asked, and holds the image it gave.
+    ASSERT_EQ(stage::writeRasterFile(file, image, false, 77, 301, 200), "");
+    EXPECT_FALSE(readRaster(file, 300, 200, 77)) << "asked for 300 x 200";
+    EXPECT_EQ(readRaster(file, 301, 200, 77, &header), pixels);
+    EXPECT_EQ(header.width, 300);
+    EXPECT_EQ(header.requestedWidth, 301);
+    ASSERT_EQ(stage::writeRasterFile(file, image, false, 77, 298, 200), "");
+    EXPECT_FALSE(readRaster(file, 298, 200, 77)) << "an image larger than asked is refused";
     EXPECT_FALSE(readRaster(dir / "missing.raster", 300, 200, 77));
     SDL_FreeSurface(image);
 }
@@ -156,11 +169,15 @@ TEST(RenderRaster, TheCacheReadsAFittingBuildTimeFileAndRasterisesOtherwise) {
         bool sameSource;
         int bucket;
         bool fromFile;
+        int width = 100;           // of the picture in the file
+        int requestedWidth = 100;  // asked of the rasteriser when the file was made
     };
     const Case cases[] = {
         {"made from this SVG, at the size drawn", true, 0, true},
         {"made from an older version of the SVG", false, 0, false},
-        {"made for another size", true, 1, false},
+        {"made for another bucket", true, 1, false},
+        {"asked for another size", true, 0, false, 101, 101},
+        {"a pixel narrower than asked, as the rasteriser may make it", true, 0, true, 99},
     };
     for (const auto& c : cases) {
         Stage s(100, 100, 0.5f);
@@ -168,11 +185,11 @@ TEST(RenderRaster, TheCacheReadsAFittingBuildTimeFileAndRasterisesOtherwise) {
         s.rt.paths.addRoot(generated.path());
         const std::string svg = ArtDir::solid(100, 100, "#0000ff");
         s.art.write("blue.svg", svg);
-        SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, c.width, 100, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
         const std::uint64_t hash = stage::sourceHash(c.sameSource ? svg : svg + " ");
         ASSERT_EQ(stage::writeRasterFile(generated / stage::TextureCache::prebuiltPath("blue.svg", c.bucket), red, true,
-                                         hash),
+                                         hash, c.requestedWidth, 100),
                   "");
         SDL_FreeSurface(red);
 
@@ -185,27 +202,36 @@ TEST(RenderRaster, TheCacheReadsAFittingBuildTimeFileAndRasterisesOtherwise) {
         const auto* t = s.renderer->textures().get(*sr->sprite, 1);
         ASSERT_NE(t, nullptr);
         EXPECT_TRUE(t->opaque) << c.what << ": the flag comes with the file, or from the pixels";
+        EXPECT_EQ(t->width, c.fromFile ? c.width : 100) << c.what;
     }
 }
 
-// What the build wrote (tools/artgen) is what the game would rasterise, pixel for pixel.
+// What the build wrote (tools/artgen) is what the game would rasterise, pixel for pixel, and
+// the game finds it by the size it asks for. The lounge's background at bucket 1 is asked for
+// at 3211 x 1284 and comes out 3210 pixels wide (the rasteriser keeps its proportions).
 TEST(RenderRaster, BuildTimeFilesHoldWhatTheGameWouldRasterise) {
-    for (const char* art : {"art/lounge/background.svg", "art/lounge/teddy.svg", "art/ui/button.svg"}) {
+    const std::pair<const char*, int> files[] = {{"art/lounge/background.svg", 0},
+                                                 {"art/lounge/background.svg", 1},
+                                                 {"art/lounge/teddy.svg", 0},
+                                                 {"art/ui/button.svg", -2}};
+    for (const auto& [art, bucket] : files) {
         const std::string svg = readBytes(std::filesystem::path(PLAYHOUSE_SOURCE_CONTENT_DIR) / art);
         std::string error;
         const auto size = stage::readSvgSize(svg, error);
         ASSERT_TRUE(size) << error;
         int w, h;
-        stage::TextureCache::svgRasterSize(*size, 0, 8192, w, h);
+        stage::TextureCache::svgRasterSize(*size, bucket, 8192, w, h);
         stage::RasterHeader header;
-        const auto built = readRaster(std::filesystem::path(PLAYHOUSE_GENERATED_DIR) / stage::TextureCache::prebuiltPath(art, 0),
-                                      w, h, stage::sourceHash(svg), &header);
-        ASSERT_TRUE(built) << art << ": no build-time file, or a stale one";
+        const auto built =
+            readRaster(std::filesystem::path(PLAYHOUSE_GENERATED_DIR) / stage::TextureCache::prebuiltPath(art, bucket), w,
+                       h, stage::sourceHash(svg), &header);
+        ASSERT_TRUE(built) << art << " at " << bucket << ": no build-time file, or a stale one";
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         SDL_Surface* here = IMG_LoadSizedSVG_RW(rw, w, h);
         SDL_RWclose(rw);
         ASSERT_NE(here, nullptr);
-        EXPECT_TRUE(*built == argbPixels(here)) << art;
+        EXPECT_EQ(header.width, here->w) << art << " at " << bucket;
+        EXPECT_TRUE(*built == argbPixels(here)) << art << " at " << bucket;
         EXPECT_EQ(header.opaque, stage::TextureCache::wholeOpaque(here)) << art;
         SDL_FreeSurface(here);
     }

@@ -66,7 +66,9 @@ std::string render(const std::filesystem::path& content, const std::filesystem::
         if (!surface) return source.string() + ": cannot rasterise: " + IMG_GetError();
         const bool opaque = stage::TextureCache::wholeOpaque(surface);
         const std::filesystem::path file = out / stage::TextureCache::prebuiltPath(art, bucket);
-        error = stage::writeRasterFile(file, surface, opaque, hash);
+        // The rasteriser keeps the art's proportions, so the picture may be a pixel narrower
+        // or lower than asked: the file says what was asked, which is what the game asks.
+        error = stage::writeRasterFile(file, surface, opaque, hash, w, h);
         SDL_FreeSurface(surface);
         if (!error.empty()) return error;
     }
