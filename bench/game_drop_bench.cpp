@@ -108,6 +108,22 @@ void BM_DropOnGround(benchmark::State& state) {
 }
 BENCHMARK(BM_DropOnGround)->ArgName("grounded")->Arg(500)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// Released over the floor at two heights by turns, a tenth of the floor's depth apart: each
+// drop moves the cup past a few rows of items, whose tie orders and drawing orders change.
+void BM_DropOnGroundElsewhere(benchmark::State& state) {
+    DropRoom room(static_cast<int>(state.range(0)));
+    bool nearer = false;
+    for (auto _ : state) {
+        nearer = !nearer;
+        room.hold(state, {0.5f, nearer ? -3.75f : -3.73f, 0});
+        room.cupItem->InteractedWith();
+        if (room.sorter->sortPending()) room.sorter->SortItemsNow();
+    }
+    state.counters["freshSorts"] = static_cast<double>(room.sorter->freshSorts());
+    state.SetLabel("probe, world rule, SortItems, cup moved");
+}
+BENCHMARK(BM_DropOnGroundElsewhere)->ArgName("grounded")->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 // Released over the table: the probe finds the area, the nearest free point is chosen and the
 // 0.25 s flight is started.
 void BM_DropOntoPointAmong500(benchmark::State& state) {
@@ -134,7 +150,8 @@ BENCHMARK(BM_DropInMidAirAmong500)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 namespace {
-// The scene-wide sort alone over range(0) + 1 grounded items.
+// The scene-wide sort alone over range(0) + 1 grounded items, nothing changed since the sort
+// before: the look at every item and sprite that finds nothing to do.
 void BM_SceneSortAlone(benchmark::State& state) {
     DropRoom room(static_cast<int>(state.range(0)));
     for (auto _ : state) room.sorter->SortItemsNow();

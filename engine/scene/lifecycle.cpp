@@ -80,6 +80,7 @@ void Lifecycle::destroyComponent(Component& c) {
     deactivateComponent(c);
     if (c.created_) c.onDestroy();
     c.alive_ = false;
+    c.object().subtreeChanged();
 }
 
 void Lifecycle::destroyTree(SceneObject& root) {
@@ -94,6 +95,7 @@ void Lifecycle::destroyTree(SceneObject& root) {
 void Lifecycle::markDead(SceneObject& o) {
     o.alive_ = false;
     for (auto& c : o.components_) c->alive_ = false;
+    o.subtreeChanged();
 }
 
 } // namespace stage

@@ -160,7 +160,10 @@ void SceneManager::applyEndOfFrame() {
             SceneObject* o = c->object_;
             if (o && Lifecycle::live(*o)) Lifecycle::destroyComponent(*c);
             c->alive_ = false;
-            if (o) std::erase_if(o->components_, [&](const auto& p) { return p == c; });
+            if (o) {
+                std::erase_if(o->components_, [&](const auto& p) { return p == c; });
+                o->subtreeChanged();
+            }
         }
         auto objs = std::move(pendingDestroy_);
         pendingDestroy_.clear();

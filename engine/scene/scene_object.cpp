@@ -25,7 +25,13 @@ void SceneObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    subtreeChanged();
     hierarchyActiveChanged(was);
+}
+
+void SceneObject::subtreeChanged() {
+    for (SceneObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->object() : nullptr)
+        ++o->subtreeVersion_;
 }
 
 void SceneObject::hierarchyActiveChanged(bool wasActive) {
@@ -56,6 +62,7 @@ void SceneObject::attachComponent(std::shared_ptr<Component> c) {
     const Component& added = *c; // typeid of a named reference: no side effect in the operand
     c->desc_ = Registry::global().byType(typeid(added));
     components_.push_back(c);
+    subtreeChanged();
     Lifecycle::activateComponent(*c);
 }
 

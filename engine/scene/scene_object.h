@@ -101,6 +101,12 @@ public:
     std::weak_ptr<const void> weakSelf() const { return weak_from_this(); }
     // Creation order, unique in a run; used as a stable tie-break (drawing, queries).
     std::uint64_t serial() const { return serial_; }
+    // Changes whenever a component search from this object may find other components or find
+    // them in another order: a component attached or destroyed, an object made active or
+    // inactive, attached, detached, moved among its siblings or destroyed, here or below.
+    // The ancestors' active flags are not part of it (see activeInHierarchy). Lets a system
+    // keep what it found under many objects and walk again only those that changed.
+    std::uint64_t subtreeVersion() const { return subtreeVersion_; }
 
 private:
     friend class SceneManager;
@@ -110,6 +116,8 @@ private:
     friend class SceneLoader;
     bool moveToScene(Scene* target);
     void hierarchyActiveChanged(bool wasActive);
+    // Moves on the subtree version of this object and of each ancestor.
+    void subtreeChanged();
     template <class T, class F> void visitComponents(Include inc, F& fn) const {
         for (auto& c : components_)
             if (c->alive())
@@ -129,6 +137,7 @@ private:
     bool alive_ = true;
     bool destroyQueued_ = false;
     std::uint64_t serial_ = 0;
+    std::uint64_t subtreeVersion_ = 0;
 };
 
 /// Shows or hides the object a reference names; a reference whose object is gone does nothing.

@@ -73,6 +73,7 @@ void Transform::setSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    owner_->subtreeChanged();
 }
 
 Transform* Transform::root() {
@@ -108,6 +109,7 @@ std::string Transform::path() const {
 }
 
 void Transform::detach() {
+    owner_->subtreeChanged();
     if (parent_) {
         std::erase(parent_->children_, this);
         parent_ = nullptr;
@@ -125,6 +127,7 @@ void Transform::attach(Transform* parent, int index) {
     } else if (owner_->scene()) {
         owner_->scene()->addRoot(this, index);
     }
+    owner_->subtreeChanged();
     worldDirty_ = false;
     touch();
 }

@@ -70,8 +70,16 @@ void ExchangeSortOrder::compute(const std::vector<float>& keys, std::vector<int>
     for (int start = 0; start < m;) {
         int end = start + 1;
         while (end < m && rank_[byKey_[end]] == rank_[byKey_[start]]) ++end;
-        if (end - start == 1) sorted_[start] = byKey_[start];
-        else orderGroup(start, end - start);
+        const int count = end - start;
+        if (count == 1) {
+            sorted_[start] = byKey_[start];
+        } else {
+            groupHigher_.resize(count);
+            groupOrder_.resize(count);
+            for (int k = 0; k < count; ++k) groupHigher_[k] = above_[byKey_[start + k]];
+            orderTies(groupHigher_.data(), count, start, groupOrder_.data());
+            for (int j = 0; j < count; ++j) sorted_[start + j] = byKey_[start + groupOrder_[j]];
+        }
         start = end;
     }
 
@@ -83,20 +91,17 @@ void ExchangeSortOrder::compute(const std::vector<float>& keys, std::vector<int>
     }
 }
 
-void ExchangeSortOrder::orderGroup(int groupStart, int count) {
-    // Members in input order are byKey_[groupStart ...]; `groupStart` entries have a higher key.
-    auto member = [&](int k) { return byKey_[groupStart + k]; };
-    auto higherBefore = [&](int k) { return above_[member(k)]; };
-
+void ExchangeSortOrder::orderTies(const int* higherBefore, int count, int higherTotal, int* order) {
+    if (count <= 0) return;
     // The queue as a list with a head: moving the front to the back moves the head on by one;
     // a run that joins at the back goes in just before the head.
     insertAt_.clear();
     insertRun_.clear();
     int size = 0, head = 0, passed = 0;
     for (int k = 0; k < count;) {
-        const int higher = higherBefore(k);
+        const int higher = higherBefore[k];
         int run = 1;
-        while (k + run < count && higherBefore(k + run) == higher) ++run;
+        while (k + run < count && higherBefore[k + run] == higher) ++run;
         if (size > 0) head = (head + (higher - passed)) % size;
         insertAt_.push_back(head);
         insertRun_.push_back(run);
@@ -105,9 +110,9 @@ void ExchangeSortOrder::orderGroup(int groupStart, int count) {
         passed = higher;
         k += run;
     }
-    head = (head + (groupStart - passed)) % size;
+    head = (head + (higherTotal - passed)) % size;
     if (insertAt_.size() == 1) {  // one run: the members in order, turned around the head
-        for (int j = 0; j < count; ++j) sorted_[groupStart + j] = member((head + j) % count);
+        for (int j = 0; j < count; ++j) order[j] = (head + j) % count;
         return;
     }
 
@@ -125,7 +130,6 @@ void ExchangeSortOrder::orderGroup(int groupStart, int count) {
         }
     }
     queue_.resize(count);
-    for (int j = 0; j < count; ++j) queue_[places_[j]] = member(j);
-    for (int j = 0; j < count; ++j)
-        sorted_[groupStart + j] = queue_[(head + j) % count];
+    for (int j = 0; j < count; ++j) queue_[places_[j]] = j;
+    for (int j = 0; j < count; ++j) order[j] = queue_[(head + j) % count];
 }

@@ -25,10 +25,18 @@ public:
     // Fills `order` so that order[p] is the index into `keys` of the entry that ends at place
     // p. Allocates only while the lists grow past the largest input seen.
     void compute(const std::vector<float>& keys, std::vector<int>& order);
+    // After compute: for each key that is a number, in input order, how many earlier keys
+    // are higher.
+    const std::vector<int>& higherBefore() const { return above_; }
+
+    // The final order of `count` entries of one key, given in input order, among the others:
+    // higherBefore[k] is how many entries of a higher key stand before member k in the input,
+    // higherTotal how many there are in all (lower keys play no part). Fills
+    // order[0 .. count) with member numbers (0 .. count - 1) in final order. Allocates only
+    // while its lists grow.
+    void orderTies(const int* higherBefore, int count, int higherTotal, int* order);
 
 private:
-    // Final order of the `count` equal keys at byKey_[groupStart ...], into sorted_.
-    void orderGroup(int groupStart, int count);
 
     struct Keyed {
         float key;
@@ -45,4 +53,6 @@ private:
     std::vector<int> insertRun_;  // and how many entries each insert adds
     std::vector<int> places_;     // final list place of each group member, in join order
     std::vector<int> queue_;      // group members by list place
+    std::vector<int> groupHigher_;  // higherBefore of the members of one group during compute
+    std::vector<int> groupOrder_;   // and their final order
 };

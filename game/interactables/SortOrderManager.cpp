@@ -2,6 +2,7 @@
 
 #include "engine/content/describe.h"
 #include "engine/render/draw_prep.h"
+#include "engine/render/sorting_orders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -24,37 +25,95 @@ bool SortOrderManager::sortPending() const {
     return prep && prep->pending(*this);
 }
 
-Interactable* SortOrderManager::interactableOf(std::size_t index, stage::SceneObject& o) {
-    Listed& entry = listed_[index];
-    Interactable* it = entry.object == &o ? entry.item.get() : nullptr;
-    if (it && &it->object() == &o) return it;
-    it = o.getComponent<Interactable>();
-    entry.object = &o;
-    entry.item = it;
-    return it;
+void SortOrderManager::forgetSprites(Listed& entry) {
+    unusedSprites_ += static_cast<std::size_t>(entry.spriteCount);
+    entry.spritesFound = false;
+    entry.spriteCount = 0;
+}
+
+void SortOrderManager::findSprites(Listed& entry, stage::SceneObject& o) {
+    entry.firstSprite = static_cast<int>(sprites_.size());
+    o.forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly,
+                                                        [this](stage::SpriteRenderer& r) { sprites_.push_back(&r); });
+    entry.spriteCount = static_cast<int>(sprites_.size()) - entry.firstSprite;
+    entry.spritesFound = true;
+}
+
+void SortOrderManager::compactSprites() {
+    if (unusedSprites_ < 1024 || 2 * unusedSprites_ < sprites_.size()) return;
+    compacted_.clear();
+    for (Listed& entry : listed_) {
+        if (!entry.spritesFound) continue;
+        const int first = static_cast<int>(compacted_.size());
+        compacted_.insert(compacted_.end(), sprites_.begin() + entry.firstSprite,
+                          sprites_.begin() + entry.firstSprite + entry.spriteCount);
+        entry.firstSprite = first;
+    }
+    sprites_.swap(compacted_);
+    unusedSprites_ = 0;
 }
 
 void SortOrderManager::SortItemsNow() {
-    listed_.resize(arrayOfInteractableObjects.size());
-    for (std::size_t i = 0; i < arrayOfInteractableObjects.size(); ++i) {
+    const std::size_t count = arrayOfInteractableObjects.size();
+    if (listed_.size() != count) {
+        for (std::size_t i = count; i < listed_.size(); ++i) forgetSprites(listed_[i]);
+        listed_.resize(count);
+        order_.resize(static_cast<int>(count));
+    }
+    bool spritesFound = false;
+    for (std::size_t i = 0; i < count; ++i) {
         stage::SceneObject* o = arrayOfInteractableObjects[i].get();
-        if (!o) continue;
-        Interactable* it = interactableOf(i, *o);
-        if (it && it->isOnGround) {
-            defaultLayerObjects.push_back(o);
-            heights_.push_back(o->transform().position().y);
+        Listed& entry = listed_[i];
+        const int slot = static_cast<int>(i);
+        if (!o) {
+            forgetSprites(entry);
+            entry = Listed{};
+            order_.set(slot, false, 0);
+            continue;
+        }
+        // The same object with the same subtree: the same Interactable and the same sprites.
+        if (o != entry.object || o->serial() != entry.serial || o->subtreeVersion() != entry.version) {
+            forgetSprites(entry);
+            entry.object = o;
+            entry.serial = o->serial();
+            entry.version = o->subtreeVersion();
+            entry.item = o->getComponent<Interactable>();
+        }
+        // Most items are roots: their flag and local height are their world ones.
+        const stage::Transform& t = o->transform();
+        const bool root = t.parent() == nullptr;
+        if (const bool active = root ? o->activeSelf() : o->activeInHierarchy(); active != entry.active) {
+            forgetSprites(entry);
+            entry.active = active;
+        }
+        const bool grounded = entry.item && entry.item->isOnGround;
+        order_.set(slot, grounded, !grounded ? 0.f : root ? t.localPosition().y : t.position().y);
+        if (grounded && !entry.spritesFound) {
+            findSprites(entry, *o);
+            spritesFound = true;
         }
     }
-    sorter_.compute(heights_, order_);
+    if (order_.update() || spritesFound) listDrawnSprites();
+    compactSprites();
 
-    const std::size_t n = order_.size();
-    if (n > 0) highestSortOrder = defaultLayerObjects[order_[0]]->getComponent<Interactable>()->GetHighestSortingOrder();
-    for (std::size_t e = 1; e < n; ++e)
-        defaultLayerObjects[order_[e]]->forEachComponentInChildren<stage::SpriteRenderer>(
-            stage::Include::ActiveOnly, [this](stage::SpriteRenderer& r) { r.sortingOrder = ++highestSortOrder; });
-    // clear() keeps the capacity: later sorts allocate nothing.
-    defaultLayerObjects.clear();
-    heights_.clear();
+    const std::vector<int>& places = order_.order();
+    if (places.empty()) return;
+    highestSortOrder = stage::highestSortingOrder(*listed_[places[0]].object);
+    // Each sprite's order is known before it is read: the reads overlap.
+    const int base = highestSortOrder + 1;
+    for (std::size_t k = 0; k < drawn_.size(); ++k)
+        if (const int order = base + static_cast<int>(k); drawn_[k]->sortingOrder != order) drawn_[k]->sortingOrder = order;
+    highestSortOrder += static_cast<int>(drawn_.size());
+}
+
+void SortOrderManager::listDrawnSprites() {
+    drawn_.clear();
+    const std::vector<int>& places = order_.order();
+    for (std::size_t p = 1; p < places.size(); ++p) {
+        const Listed& entry = listed_[places[p]];
+        drawn_.insert(drawn_.end(), sprites_.begin() + entry.firstSprite,
+                      sprites_.begin() + entry.firstSprite + entry.spriteCount);
+    }
 }
 
 template <class B> void SortOrderManager::describe(B& b) {

@@ -1,11 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-#include "game/interactables/ExchangeSortOrder.h"
+#include "game/interactables/KeptExchangeOrder.h"
 
-namespace stage { class SceneObject; }
+namespace stage {
+class SceneObject;
+class SpriteRenderer;
+} // namespace stage
 class Interactable;
 
 // Orders every grounded item of the scene by height: the highest keeps its sorting orders
@@ -30,25 +34,46 @@ public:
     // ground, orders them by world y (highest first, in the exact order of the exchange sort,
     // see ExchangeSortOrder) and numbers the sprites on active objects of every item after
     // the first one upwards from the first one's highest order. Layers are not changed.
+    // The order and what each item holds are kept from the sort before: an item whose
+    // height, ground flag or objects changed is put back at its place (see
+    // KeptExchangeOrder), an item is walked for its sprites again only when its subtree
+    // changed, and a sprite is written only when its order differs. So a drop costs a look
+    // at each listed item and each of their sprites, plus the items whose orders move.
     void SortItemsNow();
     // True between SortItems and the sort it asked for.
     bool sortPending() const;
+    // How many sorts ordered every grounded item afresh (the others kept the order).
+    std::uint64_t freshSorts() const { return order_.freshOrders(); }
 
     template <class B> static void describe(B& b);
 
 private:
-    // The Interactable found on a listed object, kept between sorts: the first live one of an
-    // object stays the first while it lives, so it is looked up again only when it is gone.
+    // What the sorts found on a listed object, kept while the object and its subtree version
+    // stay the same.
     struct Listed {
         const stage::SceneObject* object = nullptr;
-        stage::Ref<Interactable> item;
+        std::uint64_t serial = 0;
+        std::uint64_t version = 0;
+        Interactable* item = nullptr;  // its first live Interactable
+        bool active = false;           // active in the hierarchy
+        bool spritesFound = false;
+        int firstSprite = 0;  // its sprite renderers on active objects, in visit order:
+        int spriteCount = 0;  // sprites_[firstSprite ...]
     };
-    Interactable* interactableOf(std::size_t index, stage::SceneObject& o);
+    void forgetSprites(Listed& entry);
+    void findSprites(Listed& entry, stage::SceneObject& o);
+    // Drops the sprite lists no item uses any more once they are most of sprites_.
+    void compactSprites();
+    // drawn_ from the order and the items' sprite lists.
+    void listDrawnSprites();
 
-    std::vector<stage::SceneObject*> defaultLayerObjects;  // the grounded items during a sort
     int highestSortOrder = 0;
-    std::vector<float> heights_;  // world y of each entry of defaultLayerObjects during a sort
-    std::vector<int> order_;      // sorted order of defaultLayerObjects, as indices
     std::vector<Listed> listed_;  // parallel to arrayOfInteractableObjects
-    ExchangeSortOrder sorter_;
+    std::vector<stage::SpriteRenderer*> sprites_;
+    std::size_t unusedSprites_ = 0;
+    std::vector<stage::SpriteRenderer*> compacted_;
+    // The sprites the sort numbers, in numbering order: those of every grounded item after
+    // the first, in the order of the items.
+    std::vector<stage::SpriteRenderer*> drawn_;
+    KeptExchangeOrder order_;  // one slot per listed object: in while it stands on the ground
 };

@@ -1,11 +1,14 @@
 // The fast order of the scene-wide sort against the exchange sort it replaces, on random
-// rooms with many equal heights, and through SortOrderManager on whole items.
+// rooms with many equal heights, and through SortOrderManager on whole items, in one sort and
+// in the order it keeps from sort to sort.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
+#include "engine/render/sorting_orders.h"
 #include "game/interactables/ExchangeSortOrder.h"
 #include "game/interactables/SortOrderManager.h"
 #include "tests/game/room.h"
@@ -122,5 +125,129 @@ TEST(SceneSortOrders, RandomRoomsMatchTheWrittenSort) {
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// What a fresh written sort leaves in every sprite of `listed`: the exchange sort of the
+// grounded items' heights, then the numbering from the first one's highest order; sprites it
+// does not number keep their orders.
+std::map<const stage::SpriteRenderer*, int> freshSortOrders(const std::vector<stage::Ref<stage::SceneObject>>& listed) {
+    std::map<const stage::SpriteRenderer*, int> orders;
+    std::vector<stage::SceneObject*> grounded;
+    std::vector<float> heights;
+    for (const auto& ref : listed) {
+        stage::SceneObject* o = ref.get();
+        if (!o) continue;
+        o->forEachComponentInChildren<stage::SpriteRenderer>(
+            stage::Include::Inactive, [&](stage::SpriteRenderer& r) { orders[&r] = r.sortingOrder; });
+        if (auto* item = o->getComponent<Interactable>(); item && item->isOnGround) {
+            grounded.push_back(o);
+            heights.push_back(o->transform().position().y);
+        }
+    }
+    const std::vector<int> order = exchangeSorted(heights);
+    if (order.empty()) return orders;
+    int next = stage::highestSortingOrder(*grounded[order[0]]);
+    for (std::size_t e = 1; e < order.size(); ++e)
+        grounded[order[e]]->forEachComponentInChildren<stage::SpriteRenderer>(
+            stage::Include::ActiveOnly, [&](stage::SpriteRenderer& r) { orders[&r] = ++next; });
+    return orders;
+}
+
+struct KeptRoom {
+    const char* name;
+    int items;
+    int heights;  // distinct heights to draw from: few heights, many ties
+    int steps;
+};
+
+class KeptSceneSort : public ::testing::TestWithParam<KeptRoom> {};
+
+// The kept order through random drops, moves, adds and removes, and through changes it must
+// notice on its own (sprites renumbered by others, parts hidden, added or moved between
+// items, objects destroyed): after every step each sprite holds what a fresh sort gives.
+TEST_P(KeptSceneSort, MatchesAFreshSortAfterEveryChange) {
+    const KeptRoom& shape = GetParam();
+    std::mt19937 random(23);
+    auto pick = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    for (int roomIndex = 0; roomIndex < 6; ++roomIndex) {
+        Room room(0.05f);
+        auto* manager = room.rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
+        std::vector<stage::SceneObject*> parts;
+        auto height = [&] { return -2.f + 0.5f * static_cast<float>(pick(shape.heights)); };
+        auto addItem = [&] {
+            stage::SceneObject* o = room.rt.scenes().createObject("Item");
+            o->transform().setPosition({0, height(), 0});
+            o->addComponent<stage::SpriteRenderer>()->sortingOrder = pick(20);
+            for (int p = pick(3); p > 0; --p) {
+                stage::SceneObject* part = room.rt.scenes().createObject("Part", &o->transform());
+                if (pick(4) != 0) part->addComponent<stage::SpriteRenderer>()->sortingOrder = pick(20);
+                parts.push_back(part);
+            }
+            o->addComponent<Interactable>()->isOnGround = pick(5) != 0;
+            manager->arrayOfInteractableObjects.emplace_back(o);
+        };
+        for (int i = 0; i < shape.items; ++i) addItem();
+        room.frames(1);
+        auto& listed = manager->arrayOfInteractableObjects;
+        auto anyItem = [&] { return listed[pick(static_cast<int>(listed.size()))].get(); };
+        auto anyPart = [&] { return parts[pick(static_cast<int>(parts.size()))]; };
+        const std::uint64_t freshBefore = manager->freshSorts();
+
+        for (int step = 0; step < shape.steps; ++step) {
+            const int changes = pick(8) == 0 ? shape.items / 2 : 1 + pick(3);
+            for (int c = 0; c < changes; ++c) {
+                stage::SceneObject* item = anyItem();
+                if (!item) continue;  // destroyed
+                switch (pick(10)) {
+                    case 0: case 1: case 2:  // dropped or moved to another height
+                        item->transform().setPosition({0, height(), 0});
+                        break;
+                    case 3: {  // lifted off the ground or put on it
+                        Interactable* it = item->getComponent<Interactable>();
+                        it->isOnGround = !it->isOnGround;
+                        break;
+                    }
+                    case 4:  // a new item joins the list
+                        addItem();
+                        break;
+                    case 5:  // renumbered by someone else
+                        item->getComponent<stage::SpriteRenderer>()->sortingOrder = pick(50);
+                        break;
+                    case 6:  // a part hidden or shown
+                        if (!parts.empty()) anyPart()->setActive(pick(2) == 0);
+                        break;
+                    case 7:  // a part carried over to another item
+                        if (!parts.empty()) anyPart()->transform().setParent(&item->transform(), true);
+                        break;
+                    case 8:  // a part gains a sprite
+                        if (!parts.empty()) anyPart()->addComponent<stage::SpriteRenderer>();
+                        break;
+                    default:  // removed for good
+                        if (pick(3) == 0) {
+                            for (stage::Transform* child : item->transform().children())
+                                std::erase(parts, &child->object());
+                            room.rt.scenes().destroy(item);
+                            room.rt.scenes().applyEndOfFrame();
+                        }
+                }
+            }
+            const auto expected = freshSortOrders(listed);
+            manager->SortItemsNow();
+            for (const auto& [sprite, order] : expected)
+                ASSERT_EQ(sprite->sortingOrder, order) << shape.name << ", room " << roomIndex << ", step " << step;
+        }
+        // Most steps changed a few items: those sorts kept the order.
+        EXPECT_LT(manager->freshSorts() - freshBefore, static_cast<std::uint64_t>(shape.steps / 2)) << shape.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, KeptSceneSort,
+                         ::testing::Values(KeptRoom{"FewItemsTwoHeights", 16, 2, 60}, KeptRoom{"FewHeights", 60, 4, 60},
+                                           KeptRoom{"BigRoomThreeHeights", 240, 3, 40},
+                                           KeptRoom{"ManyHeights", 120, 40, 40}),
+                         [](const auto& room) { return std::string(room.param.name); });
 
 } // namespace
