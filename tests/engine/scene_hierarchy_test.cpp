@@ -1,5 +1,6 @@
 // Walking an object's hierarchy: depth first in sibling order, inactive branches skipped only
-// when asked; the highest and lowest sorting order found that way.
+// when asked; the highest and lowest sorting order found that way; the subtree version that
+// tells what such a walk finds may have changed.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,4 +52,42 @@ TEST(Hierarchy, SortingOrdersCountInactiveSpritesAndAreZeroWithoutAny) {
     SceneObject* bare = t.rt.scenes().createObject("bare");
     EXPECT_EQ(highestSortingOrder(*bare), 0);
     EXPECT_EQ(lowestSortingOrder(*bare), 0);
+}
+
+// What a component search from an object finds changes only with the object's subtree
+// version: each change below moves it on (a grandchild's, so the walk up is shown), while
+// moves and renumbering leave it.
+TEST(Hierarchy, SubtreeVersionMovesWithWhatASearchFinds) {
+    struct Case {
+        const char* change;
+        bool moves;
+        void (*apply)(Tree&, SceneObject& deep);
+    };
+    const Case cases[] = {
+        {"component added", true, [](Tree&, SceneObject& deep) { deep.addComponent<SpriteRenderer>(); }},
+        {"component destroyed", true,
+         [](Tree& t, SceneObject& deep) {
+             t.rt.scenes().destroy(deep.getComponent<SpriteRenderer>());
+             t.rt.scenes().applyEndOfFrame();
+         }},
+        {"object hidden", true, [](Tree&, SceneObject& deep) { deep.setActive(false); }},
+        {"object destroyed", true,
+         [](Tree& t, SceneObject& deep) {
+             t.rt.scenes().destroy(&deep);
+             t.rt.scenes().applyEndOfFrame();
+         }},
+        {"moved out", true, [](Tree&, SceneObject& deep) { deep.transform().setParent(nullptr); }},
+        {"child added", true, [](Tree& t, SceneObject& deep) { t.rt.scenes().createObject("new", &deep.transform()); }},
+        {"moved among siblings", true, [](Tree&, SceneObject& deep) { deep.transform().setAsLastSibling(); }},
+        {"moved in space", false, [](Tree&, SceneObject& deep) { deep.transform().setPosition({3, 4, 0}); }},
+        {"renumbered", false, [](Tree&, SceneObject& deep) { deep.getComponent<SpriteRenderer>()->sortingOrder = 40; }},
+    };
+    for (const Case& c : cases) {
+        Tree t;
+        SceneObject& deep = t.hidden->transform().child(0)->object();
+        t.rt.scenes().createObject("sibling", &t.hidden->transform());
+        const std::uint64_t before = t.root->subtreeVersion();
+        c.apply(t, deep);
+        EXPECT_EQ(t.root->subtreeVersion() != before, c.moves) << c.change;
+    }
 }
