@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/content/assets.h"
@@ -225,6 +226,11 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
     } else {
         svgRasterSize(sprite.pixelSize, bucket, maxTextureSize_, w, h);
         tex = prebuiltTexture(sprite, bucket, w, h, opaque, opaqueArea);
+        // Traced (with --verbose) so that art drawn at sizes the build does not rasterise
+        // can be found and added to it (scripts/art-buckets.sh).
+        if (!tex && prebuiltPaths_ && log_.echo)
+            log_.echoLine("render: rasterising " + quoteForLog(sprite.path) + " at bucket " + std::to_string(bucket) +
+                          " (no build-time file)");
         if (!tex)
             if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);
