@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -117,10 +118,23 @@ void KeptExchangeOrder::orderChanges() {
         order_.insert(at, change.slot);
     }
 
-    // The ties the changes reach, in the exchange order.
+    // The ties the changes reach, in the exchange order. They lie between the lowest key a
+    // slot moved from or to (or the bottom, for a slot that came or went) and the highest.
+    float highest = -std::numeric_limits<float>::infinity();
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const Change& change : changes_) {
+        const bool isIn = in_[change.slot] != 0;
+        const float isKey = key_[change.slot];
+        if (change.wasIn) highest = std::max(highest, change.wasKey);
+        if (isIn) highest = std::max(highest, isKey);
+        lowest = change.wasIn && isIn ? std::min(lowest, std::min(change.wasKey, isKey))
+                                      : -std::numeric_limits<float>::infinity();
+    }
     const int placed = static_cast<int>(order_.size());
-    for (int start = 0; start < placed;) {
+    const auto first = std::partition_point(order_.begin(), order_.end(), [&](int slot) { return key_[slot] > highest; });
+    for (int start = static_cast<int>(first - order_.begin()); start < placed;) {
         const float key = key_[order_[start]];
+        if (key < lowest) break;
         int end = start + 1;
         while (end < placed && key_[order_[end]] == key) ++end;
         const int ties = end - start;

@@ -1,5 +1,7 @@
 #include "game/interactables/SortOrderManager.h"
 
+#include <algorithm>
+
 #include "engine/content/describe.h"
 #include "engine/render/draw_prep.h"
 #include "engine/render/sorting_orders.h"
@@ -31,12 +33,16 @@ void SortOrderManager::forgetSprites(Listed& entry) {
     entry.spriteCount = 0;
 }
 
-void SortOrderManager::findSprites(Listed& entry, stage::SceneObject& o) {
+void SortOrderManager::findSprites(int slot, Listed& entry, stage::SceneObject& o) {
     entry.firstSprite = static_cast<int>(sprites_.size());
     o.forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly,
                                                         [this](stage::SpriteRenderer& r) { sprites_.push_back(&r); });
     entry.spriteCount = static_cast<int>(sprites_.size()) - entry.firstSprite;
     entry.spritesFound = true;
+    if (!refound_[slot]) {
+        refound_[slot] = 1;
+        refoundSlots_.push_back(slot);
+    }
 }
 
 void SortOrderManager::compactSprites() {
@@ -58,6 +64,7 @@ void SortOrderManager::SortItemsNow() {
     if (listed_.size() != count) {
         for (std::size_t i = count; i < listed_.size(); ++i) forgetSprites(listed_[i]);
         listed_.resize(count);
+        refound_.resize(count, 0);
         order_.resize(static_cast<int>(count));
     }
     bool spritesFound = false;
@@ -89,11 +96,13 @@ void SortOrderManager::SortItemsNow() {
         const bool grounded = entry.item && entry.item->isOnGround;
         order_.set(slot, grounded, !grounded ? 0.f : root ? t.localPosition().y : t.position().y);
         if (grounded && !entry.spritesFound) {
-            findSprites(entry, *o);
+            findSprites(slot, entry, *o);
             spritesFound = true;
         }
     }
     if (order_.update() || spritesFound) listDrawnSprites();
+    for (int slot : refoundSlots_) refound_[slot] = 0;
+    refoundSlots_.clear();
     compactSprites();
 
     const std::vector<int>& places = order_.order();
@@ -107,13 +116,43 @@ void SortOrderManager::SortItemsNow() {
 }
 
 void SortOrderManager::listDrawnSprites() {
-    drawn_.clear();
     const std::vector<int>& places = order_.order();
-    for (std::size_t p = 1; p < places.size(); ++p) {
+    const std::size_t before = drawnPlaces_.size(), now = places.size();
+    // Items at the same place from the front, or from the back, with the same sprites keep
+    // their stretch of drawn_; the stretch between them is listed again.
+    auto kept = [&](std::size_t placeBefore, std::size_t placeNow) {
+        return drawnPlaces_[placeBefore] == places[placeNow] && !refound_[places[placeNow]];
+    };
+    std::size_t front = 1;
+    while (front < before && front < now && kept(front, front)) ++front;
+    std::size_t back = 0;
+    while (front + back < before && front + back < now && kept(before - 1 - back, now - 1 - back)) ++back;
+    const std::size_t cutFrom = front < before ? static_cast<std::size_t>(drawnStart_[front]) : drawn_.size();
+    const std::size_t cutTo = back > 0 ? static_cast<std::size_t>(drawnStart_[before - back]) : drawn_.size();
+
+    between_.clear();
+    startsNow_.assign(drawnStart_.begin(), drawnStart_.begin() + static_cast<std::ptrdiff_t>(std::min(front, before)));
+    startsNow_.resize(std::max<std::size_t>(now, 1), 0);
+    for (std::size_t p = front; p + back < now; ++p) {
         const Listed& entry = listed_[places[p]];
-        drawn_.insert(drawn_.end(), sprites_.begin() + entry.firstSprite,
-                      sprites_.begin() + entry.firstSprite + entry.spriteCount);
+        startsNow_[p] = static_cast<int>(cutFrom + between_.size());
+        between_.insert(between_.end(), sprites_.begin() + entry.firstSprite,
+                               sprites_.begin() + entry.firstSprite + entry.spriteCount);
     }
+    const std::ptrdiff_t shift =
+        static_cast<std::ptrdiff_t>(between_.size()) - static_cast<std::ptrdiff_t>(cutTo - cutFrom);
+    for (std::size_t j = 0; j < back; ++j)
+        startsNow_[now - back + j] = drawnStart_[before - back + j] + static_cast<int>(shift);
+
+    const auto at = drawn_.begin() + static_cast<std::ptrdiff_t>(cutFrom);
+    if (shift == 0) {
+        std::copy(between_.begin(), between_.end(), at);
+    } else {
+        drawn_.erase(at, drawn_.begin() + static_cast<std::ptrdiff_t>(cutTo));
+        drawn_.insert(drawn_.begin() + static_cast<std::ptrdiff_t>(cutFrom), between_.begin(), between_.end());
+    }
+    drawnStart_.swap(startsNow_);
+    drawnPlaces_ = places;
 }
 
 template <class B> void SortOrderManager::describe(B& b) {

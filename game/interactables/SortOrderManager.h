@@ -61,10 +61,11 @@ private:
         int spriteCount = 0;  // sprites_[firstSprite ...]
     };
     void forgetSprites(Listed& entry);
-    void findSprites(Listed& entry, stage::SceneObject& o);
+    void findSprites(int slot, Listed& entry, stage::SceneObject& o);
     // Drops the sprite lists no item uses any more once they are most of sprites_.
     void compactSprites();
-    // drawn_ from the order and the items' sprite lists.
+    // drawn_ from the order and the items' sprite lists, listing again only the stretch
+    // between the items that kept their places and sprites at the front and at the back.
     void listDrawnSprites();
 
     int highestSortOrder = 0;
@@ -75,5 +76,11 @@ private:
     // The sprites the sort numbers, in numbering order: those of every grounded item after
     // the first, in the order of the items.
     std::vector<stage::SpriteRenderer*> drawn_;
+    std::vector<int> drawnPlaces_;  // the order drawn_ was listed from
+    std::vector<int> drawnStart_;   // per place of it after the first: where its sprites start
+    std::vector<char> refound_;     // per listed object: its sprites were found in this sort
+    std::vector<int> refoundSlots_;
+    std::vector<stage::SpriteRenderer*> between_;  // scratch of listDrawnSprites
+    std::vector<int> startsNow_;                   // scratch of listDrawnSprites
     KeptExchangeOrder order_;  // one slot per listed object: in while it stands on the ground
 };
