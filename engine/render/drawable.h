@@ -51,6 +51,9 @@ public:
     virtual ScreenPass screenPass() const { return ScreenPass::Canvas; }
     virtual int screenOrder() const { return 0; }
     virtual void drawScreen(RenderContext& ctx) = 0;
+    // Whether what it paints first hides the whole screen with opaque pixels (asked of the
+    // first canvas drawer before the world is drawn: the world and the clear are then left out).
+    virtual bool coversScreen(RenderContext& ctx) { return false; }
 
 private:
     friend class Renderer;

@@ -357,6 +357,16 @@ void RenderContext::drawSpriteScreen(const Sprite& s, const Rect& px, Color tint
     }
 }
 
+bool RenderContext::spriteScreenCoversScreen(const Sprite& s, const Rect& px, Color tint) {
+    if (toSdlColor(tint).a != 255 || px.x > 0 || px.y > 0 || px.x + px.width < view_.screen.x ||
+        px.y + px.height < view_.screen.y)
+        return false;
+    // The texture drawSpriteScreen takes for the whole picture.
+    const float scale = std::max(px.width / s.pixelSize.x, px.height / s.pixelSize.y);
+    const auto* t = textures_.get(s, scale);
+    return t && t->opaque;
+}
+
 void RenderContext::drawSlicedScreen(const Sprite& s, const Rect& px, float pixelsPerArtPixel, Color tint) {
     if (tint.a <= 0 || px.width <= 0 || px.height <= 0 || pixelsPerArtPixel <= 0) return;
     // Screen space is a world map with y flipped: local (0, 0) at the rectangle's pivot point,

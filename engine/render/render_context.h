@@ -52,6 +52,9 @@ public:
     // from its top-left corner (a horizontal fill of f is {0, 0, f, 1} with a rectangle f
     // times as wide).
     void drawSpriteScreen(const Sprite& s, const Rect& pixels, Color tint, const Rect& uv = {0, 0, 1, 1});
+    // Whether drawSpriteScreen(s, pixels, tint) would cover the whole screen with opaque
+    // pixels (an opaque texture at full alpha over every pixel).
+    bool spriteScreenCoversScreen(const Sprite& s, const Rect& pixels, Color tint);
     // A nine-slice sprite in a pixel rectangle; the borders are drawn at
     // `pixelsPerArtPixel` screen pixels per art pixel.
     void drawSlicedScreen(const Sprite& s, const Rect& pixels, float pixelsPerArtPixel, Color tint);

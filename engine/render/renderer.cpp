@@ -15,17 +15,19 @@ namespace stage {
 
 class Renderer::CallbackDrawer : public ScreenDrawer {
 public:
-    CallbackDrawer(std::uint64_t id, ScreenPass pass, int order, ScreenCallback fn)
-        : token(id), pass_(pass), order_(order), fn_(std::move(fn)) {}
+    CallbackDrawer(std::uint64_t id, ScreenPass pass, int order, ScreenCallback fn, ScreenCoverCallback covers)
+        : token(id), pass_(pass), order_(order), fn_(std::move(fn)), covers_(std::move(covers)) {}
     ScreenPass screenPass() const override { return pass_; }
     int screenOrder() const override { return order_; }
     void drawScreen(RenderContext& ctx) override { fn_(ctx); }
+    bool coversScreen(RenderContext& ctx) override { return covers_ && covers_(ctx); }
     const std::uint64_t token;
 
 private:
     ScreenPass pass_;
     int order_;
     ScreenCallback fn_;
+    ScreenCoverCallback covers_;
 };
 
 namespace {
@@ -121,8 +123,8 @@ void Renderer::addOverlay(ScreenOverlay* o) {
 }
 void Renderer::removeOverlay(ScreenOverlay* o) { std::erase(overlays_, o); }
 
-std::uint64_t Renderer::addScreenCallback(ScreenPass pass, int order, ScreenCallback fn) {
-    auto d = std::make_unique<CallbackDrawer>(++nextToken_, pass, order, std::move(fn));
+std::uint64_t Renderer::addScreenCallback(ScreenPass pass, int order, ScreenCallback fn, ScreenCoverCallback covers) {
+    auto d = std::make_unique<CallbackDrawer>(++nextToken_, pass, order, std::move(fn), std::move(covers));
     addScreenDrawer(d.get());
     callbacks_.push_back(std::move(d));
     return callbacks_.back()->token;
@@ -195,6 +197,20 @@ void Renderer::render() {
     const bool covered =
         std::any_of(overlays_.begin(), overlays_.end(), [](const ScreenOverlay* o) { return o->coversScreen(); });
 
+    // The screen passes, sorted now: when the first canvas drawer starts with a picture over
+    // the whole screen (a menu's background), the world and the clear under it are not painted.
+    screen_.clear();
+    for (ScreenDrawer* d : screenDrawers_)
+        screen_.push_back({static_cast<int>(d->screenPass()), d->screenOrder(), d->screenSeq_, d});
+    std::sort(screen_.begin(), screen_.end(), [](const ScreenEntry& a, const ScreenEntry& b) {
+        if (a.pass != b.pass) return a.pass < b.pass;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    const bool canvasCovers = !covered && !screen_.empty() && screen_.front().pass == static_cast<int>(ScreenPass::Canvas) &&
+                              screen_.front().drawer->coversScreen(ctx);
+    const bool worldHidden = covered || canvasCovers;
+
     // The world, sorted.
     world_.clear();
     drawn_.clear();
@@ -215,12 +231,12 @@ void Renderer::render() {
     // An opaque sprite over the whole screen (a room's background) hides the clear, when the
     // world is painted.
     bool backgroundCovers = false;
-    for (std::size_t i = 0; i < world_.size() && !covered && !backgroundCovers; ++i)
+    for (std::size_t i = 0; i < world_.size() && !worldHidden && !backgroundCovers; ++i)
         backgroundCovers = world_[i].drawable->coversScreen(ctx);
-    if (!backgroundCovers) ctx.clear(toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor));
+    if (!backgroundCovers && !canvasCovers) ctx.clear(toSdlColor(cam ? cam->backgroundColor : rt_.project.clearColor));
     if (cam) {
         for (const WorldEntry& e : world_) {
-            if (!covered) e.drawable->draw(ctx);
+            if (!worldHidden) e.drawable->draw(ctx);
             drawn_.push_back(e.drawable);
         }
     } else if (!noCameraLogged_) {
@@ -229,14 +245,6 @@ void Renderer::render() {
     }
 
     // Screen passes: canvases, overlays, ads views, debug view.
-    screen_.clear();
-    for (ScreenDrawer* d : screenDrawers_)
-        screen_.push_back({static_cast<int>(d->screenPass()), d->screenOrder(), d->screenSeq_, d});
-    std::sort(screen_.begin(), screen_.end(), [](const ScreenEntry& a, const ScreenEntry& b) {
-        if (a.pass != b.pass) return a.pass < b.pass;
-        if (a.order != b.order) return a.order < b.order;
-        return a.seq < b.seq;
-    });
     std::size_t next = 0;
     if (covered)
         while (next < screen_.size() && screen_[next].pass == static_cast<int>(ScreenPass::Canvas)) ++next;

@@ -60,8 +60,10 @@ public:
     void removeOverlay(ScreenOverlay* o);
 
     // A screen drawer given as a callback, owned by the renderer; returns its token.
+    // `covers` answers ScreenDrawer::coversScreen (none: never).
     using ScreenCallback = std::function<void(RenderContext&)>;
-    std::uint64_t addScreenCallback(ScreenPass pass, int order, ScreenCallback fn);
+    using ScreenCoverCallback = std::function<bool(RenderContext&)>;
+    std::uint64_t addScreenCallback(ScreenPass pass, int order, ScreenCallback fn, ScreenCoverCallback covers = nullptr);
     void removeScreenCallback(std::uint64_t token);
 
     // The first enabled camera, in creation order, on an active object tagged "MainCamera".

@@ -115,25 +115,44 @@ Selectable* CanvasLayout::selectableOf(int node) const {
     return nullptr;
 }
 
-void CanvasLayout::draw(UiPainter& painter) const {
+void CanvasLayout::applyStateTints() const {
     for (const UiNode& n : nodes_)
         if (n.graphic) n.graphic->stateTint = Color{};
     for (const UiNode& n : nodes_)
         if (n.selectable && n.selectable->enabled())
             if (UiGraphic* g = n.selectable->tintTarget()) g->stateTint = n.selectable->stateTint();
+}
+
+bool CanvasLayout::paints(const UiNode& n) {
+    if (!n.graphic || !n.graphic->enabled() || n.graphic->drawColor().a <= 0) return false;
+    if (auto* img = dynamic_cast<UiImage*>(n.graphic)) return img->fillAmount > 0;
+    if (auto* t = dynamic_cast<Text*>(n.graphic)) return !t->text.empty();
+    return false;
+}
+
+bool CanvasLayout::firstPaintCoversScreen(UiPainter& painter) const {
+    applyStateTints();
     for (const UiNode& n : nodes_) {
-        if (!n.graphic || !n.graphic->enabled()) continue;
+        if (!paints(n)) continue;
+        auto* img = dynamic_cast<UiImage*>(n.graphic);
+        return img && img->sprite && img->fillAmount >= 1 && img->imageType != ImageType::Sliced &&
+               painter.spriteCoversScreen(*img->sprite, n.screen, n.graphic->drawColor());
+    }
+    return false;
+}
+
+void CanvasLayout::draw(UiPainter& painter) const {
+    applyStateTints();
+    for (const UiNode& n : nodes_) {
+        if (!paints(n)) continue;
         const Color c = n.graphic->drawColor();
-        if (c.a <= 0) continue;
         if (auto* img = dynamic_cast<UiImage*>(n.graphic)) {
-            if (img->fillAmount <= 0) continue;
             if (img->sprite)
                 painter.drawSprite(*img->sprite, n.screen, c, img->fillAmount,
                                    img->imageType == ImageType::Sliced ? n.pixelsPerUnit : 0.f);
             else
                 painter.fillRect({n.screen.x, n.screen.y, n.screen.w * img->fillAmount, n.screen.h}, c);
         } else if (auto* t = dynamic_cast<Text*>(n.graphic)) {
-            if (t->text.empty()) continue;
             TextRun run{t->text, t->fontSize * n.pixelsPerUnit, c, t->alignment, t->bold, t->wrap};
             painter.drawText(t, run, n.screen);
         }

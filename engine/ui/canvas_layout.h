@@ -52,8 +52,16 @@ public:
 
     // Draws the nodes in order; graphics targeted by buttons and sliders get their state tint.
     void draw(UiPainter& painter) const;
+    // Whether the first element draw() paints is a picture that hides the whole screen (an
+    // opaque image over all of it), and false when it paints nothing. Sets the state tints.
+    bool firstPaintCoversScreen(UiPainter& painter) const;
+    // Whether draw() paints the node (with its draw colour and state tint).
+    static bool paints(const UiNode& node);
 
 private:
+    // Sets each graphic's state tint from the button or slider that tints it (white otherwise).
+    void applyStateTints() const;
+
     struct Mapping { Vec2 scale{1, 1}; Vec2 offset; };
     void visit(SceneObject& o, int parent, const Rect& parentRect, const Mapping& m);
     ScreenRect toScreen(const Rect& canvasRect) const;

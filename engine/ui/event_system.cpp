@@ -177,9 +177,24 @@ void EventSystem::run(Phase, Runtime& rt) {
 }
 
 void EventSystem::drawScreenCanvases(UiPainter& painter) {
-    layout();
+    if (!laidOutForDrawing_) layout();
+    laidOutForDrawing_ = false;
     for (auto& e : canvases_)
         if (e.laidOut && e.canvas->renderMode == CanvasRenderMode::ScreenSpace) e.layout->draw(painter);
+}
+
+bool EventSystem::screenCanvasesCoverScreen(UiPainter& painter) {
+    layout();
+    laidOutForDrawing_ = true;
+    for (auto& e : canvases_) {
+        if (!e.laidOut || e.canvas->renderMode != CanvasRenderMode::ScreenSpace) continue;
+        if (e.layout->firstPaintCoversScreen(painter)) return true;
+        // A canvas that paints nothing lets the next one decide.
+        if (std::any_of(e.layout->nodes().begin(), e.layout->nodes().end(),
+                        [](const UiNode& n) { return CanvasLayout::paints(n); }))
+            return false;
+    }
+    return false;
 }
 
 void EventSystem::drawCanvas(Canvas& canvas, UiPainter& painter) {

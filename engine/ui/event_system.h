@@ -58,6 +58,10 @@ public:
     void layout();
     // Draws the screen-space canvases, lowest sortingOrder first.
     void drawScreenCanvases(UiPainter& painter);
+    // Whether the first thing drawScreenCanvases would paint hides the whole screen (an
+    // opaque picture over all of it): what is drawn before it (the world, the clear) cannot
+    // be seen. Lays the canvases out.
+    bool screenCanvasesCoverScreen(UiPainter& painter);
     // Lays out and draws one canvas (a world canvas from the world's sort).
     void drawCanvas(Canvas& canvas, UiPainter& painter);
 
@@ -106,6 +110,9 @@ private:
     std::vector<Ref<Button>> clicks_;
     Ref<Selectable> selected_;
     UiView view_;
+    // Laid out by screenCanvasesCoverScreen for this frame's drawing: drawScreenCanvases,
+    // which follows it within the frame's drawing, need not lay out again.
+    bool laidOutForDrawing_ = false;
 };
 
 } // namespace stage

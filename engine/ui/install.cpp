@@ -60,11 +60,17 @@ void EventSystem::wire(Runtime& rt) {
         if (!*t) *t = std::make_unique<TextRasterizer>(ctx.sdl(), rt.log);
         return **t;
     };
-    renderer->addScreenCallback(ScreenPass::Canvas, 0, [this, text, rasterizer](RenderContext& ctx) {
-        RenderPainter painter(ctx, rasterizer(text, ctx));
-        drawScreenCanvases(painter);
-        (*text)->endFrame();
-    });
+    renderer->addScreenCallback(
+        ScreenPass::Canvas, 0,
+        [this, text, rasterizer](RenderContext& ctx) {
+            RenderPainter painter(ctx, rasterizer(text, ctx));
+            drawScreenCanvases(painter);
+            (*text)->endFrame();
+        },
+        [this, text, rasterizer](RenderContext& ctx) {
+            RenderPainter painter(ctx, rasterizer(text, ctx));
+            return screenCanvasesCoverScreen(painter);
+        });
     worldCanvasPainter = [weakText, rasterizer](RenderContext& ctx, const std::function<void(UiPainter&)>& draw) {
         auto t = weakText.lock();
         if (!t) return;

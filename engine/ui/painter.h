@@ -41,6 +41,9 @@ public:
     // Text inside `r`. `key` names the caller (a Text component, an ad view) so that the
     // rasterised text can be kept until the caller's text or style changes.
     virtual void drawText(const void* key, const TextRun& run, const ScreenRect& r) = 0;
+    // Whether drawSprite(sprite, r, tint) would hide the whole screen with opaque pixels, so
+    // that nothing drawn before it shows. False when the painter cannot tell.
+    virtual bool spriteCoversScreen(const Sprite& sprite, const ScreenRect& r, Color tint) { return false; }
     // A rectangle's outline `thickness` pixels wide, inside `r`.
     virtual void outlineRect(const ScreenRect& r, Color c, float thickness) {
         fillRect({r.x, r.y, r.w, thickness}, c);

@@ -36,6 +36,10 @@ void RenderPainter::drawSprite(const Sprite& sprite, const ScreenRect& r, Color 
     if (f < 1) SDL_RenderSetClipRect(sdl, hadClip ? &old : nullptr);
 }
 
+bool RenderPainter::spriteCoversScreen(const Sprite& sprite, const ScreenRect& r, Color tint) {
+    return ctx_.spriteScreenCoversScreen(sprite, toRect(r), tint);
+}
+
 void RenderPainter::drawText(const void* key, const TextRun& run, const ScreenRect& r) {
     const int wrap = run.wrap ? std::max(1, static_cast<int>(std::lround(r.w))) : 0;
     const TextRasterizer::Result t = text_.get(key, run, wrap);

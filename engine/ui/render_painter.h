@@ -15,6 +15,7 @@ public:
     void fillRect(const ScreenRect& r, Color c) override;
     void drawSprite(const Sprite& sprite, const ScreenRect& r, Color tint, float fillX, float borderScale) override;
     void drawText(const void* key, const TextRun& run, const ScreenRect& r) override;
+    bool spriteCoversScreen(const Sprite& sprite, const ScreenRect& r, Color tint) override;
 
 private:
     RenderContext& ctx_;

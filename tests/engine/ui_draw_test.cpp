@@ -1,15 +1,18 @@
 // The UI and the ads SDK drawn by the headless renderer, read back as pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/ads/install.h"
 #include "engine/ads/simulated_ads_sdk.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_recording.h"
 #include "engine/render/install.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -223,6 +226,86 @@ TEST(UiDraw, CanvasesEnabledBeforeTheRendererLeaveItWhenDestroyed) {
     nlohmann::json dump;
     rt.dumpSystems(dump);
     EXPECT_TRUE(dump["render"]["drawOrder"].empty()) << dump["render"]["drawOrder"].dump();
+}
+
+} // namespace
+
+namespace {
+
+// The world and the clear are left out only under an opaque picture that a screen canvas
+// paints first over the whole screen (a menu's background); otherwise they show through.
+TEST(UiDraw, WorldAndClearLeftOutOnlyUnderAScreenFillingOpaquePicture) {
+    struct Case {
+        const char* what;
+        const char* file;
+        Vec2 size;  // canvas units; the screen is 1920 x 1080 of them
+        float alpha;
+        float fill;
+        bool sliced;
+        bool plainColourFirst;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the whole screen", "wall.svg", {1920, 1080}, 1, 1, false, false, true},
+        {"half alpha", "wall.svg", {1920, 1080}, 0.5f, 1, false, false, false},
+        {"a strip of screen uncovered", "wall.svg", {1900, 1080}, 1, 1, false, false, false},
+        {"filled to a half", "wall.svg", {1920, 1080}, 1, 0.5f, false, false, false},
+        {"nine-sliced", "wall.svg", {1920, 1080}, 1, 1, true, false, false},
+        {"see-through pixels", "window.svg", {1920, 1080}, 1, 1, false, false, false},
+        {"a translucent colour painted before it", "wall.svg", {1920, 1080}, 1, 1, false, true, false},
+    };
+    char pattern[] = "/tmp/playhouse-ui-cover-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    // Art of the screen's size: drawn at one screen pixel per art pixel.
+    std::ofstream(dir / "wall.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\" viewBox=\"0 0 960 540\">"
+                                       "<rect width=\"960\" height=\"540\" fill=\"#ff0000\"/></svg>";
+    std::ofstream(dir / "window.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"960\" height=\"540\" viewBox=\"0 0 960 540\">"
+                                         "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"M0 0 H960 V540 H0 Z M470 260 "
+                                         "H490 V280 H470 Z\"/></svg>";
+    std::ofstream(dir / "white.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+                                        "<rect width=\"200\" height=\"200\" fill=\"#ffffff\"/></svg>";
+    for (const auto& c : cases) {
+        DrawnUi s({960, 540});  // canvas scale 1/2
+        ASSERT_TRUE(s.renderer);
+        s.rt.paths.addRoot(dir);
+        std::string err;
+        auto green = s.rt.scenes().createObject("Green");
+        green->addComponent<SpriteRenderer>()->sprite = s.rt.assets.load<Sprite>("white.svg", err);
+        green->getComponent<SpriteRenderer>()->color = {0, 1, 0, 1};  // the world: green in the middle
+        if (c.plainColourFirst)
+            s.element("Veil", {0, 0}, {0, 0}, {1920, 1080})->addComponent<UiImage>()->color = {0, 0, 1, 0.5f};
+        auto* image = s.element("Picture", {0, 0}, {0, 0}, c.size)->addComponent<UiImage>();
+        image->sprite = s.rt.assets.load<Sprite>(c.file, err);
+        ASSERT_TRUE(image->sprite) << err;
+        image->color = {1, 1, 1, c.alpha};
+        image->setFillAmount(c.fill);
+        if (c.sliced) image->imageType = ImageType::Sliced;
+        s.rt.frame(0.02f);
+
+        std::vector<RecordedDraw> calls;
+        s.renderer->context().recordTo(&calls);
+        stage::Image img;
+        ASSERT_TRUE(s.renderer->capture(img, err)) << err;
+        s.renderer->context().recordTo(nullptr);
+        const bool cleared = std::any_of(calls.begin(), calls.end(), [](const RecordedDraw& d) { return d.kind == RecordedDraw::Kind::Clear; });
+        EXPECT_EQ(cleared, !c.hidden) << c.what;
+        // The world's sprite is drawn unless hidden, and kept in the draw order either way.
+        ASSERT_EQ(s.renderer->drawnLastFrame().size(), 1u) << c.what;
+        if (c.hidden) {
+            EXPECT_EQ(calls.size(), 1u) << c.what << ": the picture alone";
+            EXPECT_TRUE(near(img.at(0, 0), 255, 0, 0)) << c.what;
+            EXPECT_TRUE(near(img.at(959, 539), 255, 0, 0)) << c.what;
+            EXPECT_TRUE(near(img.at(480, 270), 255, 0, 0)) << c.what << ": the world under it";
+        }
+        if (c.file == std::string("window.svg")) {
+            EXPECT_TRUE(near(img.at(480, 270), 0, 255, 0)) << c.what << ": the world through the hole " << int(img.at(480, 270).r) << "," << int(img.at(480, 270).g) << "," << int(img.at(480, 270).b) << " " << int(img.at(470, 270).r) << " " << int(img.at(300, 270).g);
+        }
+        if (c.size.x < 1920) {
+            EXPECT_TRUE(near(img.at(959, 270), 0, 0, 0)) << c.what << ": the uncovered strip cleared";
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
