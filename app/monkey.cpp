@@ -221,12 +221,20 @@ bool Monkey::timeScale() {
     if (!play({{"timeScale", scale}})) return false;
     if (oneIn(2) && !drag(somewhereToGrab(), somewhereToDrop(), chance(2, 20))) return false;
     if (!frames(chance(1, 90))) return false;
+    // A popup the drag opened or closed meanwhile set the clock itself (a pause stops it, its
+    // close starts it again): the game's own setting stands.
+    if (rt_.clock.timeScale != scale) return true;
     return play({{"timeScale", before}});
 }
 
 bool Monkey::idle() { return frames(oneIn(5) ? chance(60, 300) : chance(1, 30)); }
 
 bool Monkey::jumpTo(const std::string& scene) {
+    // A jump is a scene change no child can make: it may leave a pause popup (settings, the
+    // rating prompt) open, whose stopped clock would then hold every room after it, where
+    // nothing would ever close it. The popup's own way out starts the clock again; so does
+    // the jump.
+    if (rt_.clock.timeScale == 0 && !play({{"timeScale", 1}})) return false;
     if (!play({{"scene", scene}})) return false;
     // The load happens at the end of the step's frame; one more lets the new room start.
     return frames(1);

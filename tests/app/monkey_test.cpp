@@ -320,6 +320,27 @@ TEST(Monkey, WithoutConfirmingTheExitItPlaysTheMenuToTheEnd) {
     }
 }
 
+// The settings panel stops the clock until it is closed; a jump of the monkey's own leaves it
+// open behind, so the jump starts the clock again, else every room after it stands still.
+TEST(Monkey, AJumpAwayFromAPausePopupLeavesTheClockGoing) {
+    const fs::path file = tempFile("pause.json");
+    shell_test::App app;
+    ASSERT_TRUE(app.open("0-Main Menu")) << app.error;
+    app.frames(2);
+    ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+    ASSERT_EQ(app.click("Canvas/Settings"), "");
+    ASSERT_EQ(app.rt.clock.timeScale, 0.f) << "the settings panel pauses the game";
+    auto options = optionsFor(app, file);
+    options.frames = 60;
+    options.jumpScenes = {"0-Main Menu"};
+    options.sceneJumpChance = 1;
+    playhouse::Monkey monkey(app.rt, app.hooks, options);
+    const auto result = monkey.run();
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(app.rt.clock.timeScale, 1.f);
+    fs::remove(file);
+}
+
 } // namespace
 
 STAGE_REGISTER(Saboteur)
