@@ -101,23 +101,28 @@ done
   cat "$rows"
 } | tee -a "$summary"
 
-# The curves: resident memory and the object count per scene, over simulated minutes.
+# The curves per started scene over simulated minutes, from zero up (a flat curve reads flat),
+# the warm-up marked; one key, in the first panel, for the same colours in all four.
 plot=$out/soak.png
+minutes=$(awk -v h="$hours" 'BEGIN { printf "%g", h * 60 }')
 {
   echo "set terminal png size 1400,900"
   echo "set output '$plot'"
   echo "set datafile separator ','"
-  echo "set key outside right"
-  echo "set multiplot layout 2,2 title 'Soak: $hours simulated hours per scene, seed $seed'"
-  for panel in "3:resident memory (KiB)" "5:scene objects" "6:log lines kept" "4:open files"; do
+  echo "set multiplot layout 2,2 title 'Soak: $hours simulated hours per scene, seed $seed (samples after a fresh load of the scene; warm-up $warmup minutes)'"
+  echo "set xrange [0:$minutes]; set yrange [0:*]; set offsets 0, 0, graph 0.15, 0; set grid"
+  echo "set arrow 1 from $warmup, graph 0 to $warmup, graph 1 nohead dashtype 2 linecolor 'gray'"
+  echo "set key top left horizontal maxcols 4 font ',9'"
+  for panel in "3:resident memory (KiB)" "5:scene objects" "6:log lines kept (the log keeps its last 4096 or more)" "4:open files"; do
     column=${panel%%:*} title=${panel#*:}
     echo "set title '$title'; set xlabel 'simulated minutes'"
     line="plot"
     for scene in "${scenes[@]}"; do
       n=$(name "$scene")
-      [ -s "$out/$n.csv" ] && line="$line '$out/$n.csv' every ::1 using 1:$column with lines title '$scene',"
+      [ -s "$out/$n.csv" ] && line="$line '$out/$n.csv' every ::1 using 1:$column with lines linewidth 2 title '$scene',"
     done
     echo "${line%,}"
+    echo "unset key"
   done
   echo "unset multiplot"
 } >"$out/soak.gp"
