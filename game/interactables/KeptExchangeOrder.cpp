@@ -6,7 +6,7 @@
 
 namespace {
 
-bool sameKey(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool sameKey(float one, float other) { return one == other || (std::isnan(one) && std::isnan(other)); }
 
 } // namespace
 
@@ -74,7 +74,8 @@ void KeptExchangeOrder::orderAfresh() {
     for (int& place : order_) place = slotsIn_[place];
     // Only a row of numbers is ever changed in place, so only then are the counts needed.
     if (notNumbersIn_ == 0)
-        for (std::size_t p = 0; p < slotsIn_.size(); ++p) above_[slotsIn_[p]] = exchange_.higherBefore()[p];
+        for (std::size_t position = 0; position < slotsIn_.size(); ++position)
+            above_[slotsIn_[position]] = exchange_.higherBefore()[position];
 }
 
 bool KeptExchangeOrder::tiesAffected(float key) const {
@@ -143,9 +144,9 @@ void KeptExchangeOrder::orderChanges() {
             std::sort(members_.begin(), members_.end());
             membersHigher_.resize(ties);
             tieOrder_.resize(ties);
-            for (int k = 0; k < ties; ++k) membersHigher_[k] = above_[members_[k]];
+            for (int member = 0; member < ties; ++member) membersHigher_[member] = above_[members_[member]];
             exchange_.orderTies(membersHigher_.data(), ties, start, tieOrder_.data());
-            for (int j = 0; j < ties; ++j) order_[start + j] = members_[tieOrder_[j]];
+            for (int place = 0; place < ties; ++place) order_[start + place] = members_[tieOrder_[place]];
         }
         start = end;
     }

@@ -33,10 +33,10 @@ void SortOrderManager::forgetSprites(Listed& entry) {
     entry.spriteCount = 0;
 }
 
-void SortOrderManager::findSprites(int slot, Listed& entry, stage::SceneObject& o) {
+void SortOrderManager::findSprites(int slot, Listed& entry, stage::SceneObject& listedObject) {
     entry.firstSprite = static_cast<int>(sprites_.size());
-    o.forEachComponentInChildren<stage::SpriteRenderer>(stage::Include::ActiveOnly,
-                                                        [this](stage::SpriteRenderer& r) { sprites_.push_back(&r); });
+    listedObject.forEachComponentInChildren<stage::SpriteRenderer>(
+        stage::Include::ActiveOnly, [this](stage::SpriteRenderer& sprite) { sprites_.push_back(&sprite); });
     entry.spriteCount = static_cast<int>(sprites_.size()) - entry.firstSprite;
     entry.spritesFound = true;
     if (!refound_[slot]) {
@@ -69,34 +69,34 @@ void SortOrderManager::SortItemsNow() {
     }
     bool spritesFound = false;
     for (std::size_t i = 0; i < count; ++i) {
-        stage::SceneObject* o = arrayOfInteractableObjects[i].get();
+        stage::SceneObject* listedObject = arrayOfInteractableObjects[i].get();
         Listed& entry = listed_[i];
         const int slot = static_cast<int>(i);
-        if (!o) {
+        if (!listedObject) {
             forgetSprites(entry);
             entry = Listed{};
             order_.set(slot, false, 0);
             continue;
         }
         // The same object with the same subtree: the same Interactable and the same sprites.
-        if (o != entry.object || o->serial() != entry.serial || o->subtreeVersion() != entry.version) {
+        if (listedObject != entry.object || listedObject->serial() != entry.serial || listedObject->subtreeVersion() != entry.version) {
             forgetSprites(entry);
-            entry.object = o;
-            entry.serial = o->serial();
-            entry.version = o->subtreeVersion();
-            entry.item = o->getComponent<Interactable>();
+            entry.object = listedObject;
+            entry.serial = listedObject->serial();
+            entry.version = listedObject->subtreeVersion();
+            entry.item = listedObject->getComponent<Interactable>();
         }
         // Most items are roots: their flag and local height are their world ones.
-        const stage::Transform& t = o->transform();
-        const bool root = t.parent() == nullptr;
-        if (const bool active = root ? o->activeSelf() : o->activeInHierarchy(); active != entry.active) {
+        const stage::Transform& pose = listedObject->transform();
+        const bool root = pose.parent() == nullptr;
+        if (const bool active = root ? listedObject->activeSelf() : listedObject->activeInHierarchy(); active != entry.active) {
             forgetSprites(entry);
             entry.active = active;
         }
         const bool grounded = entry.item && entry.item->isOnGround;
-        order_.set(slot, grounded, !grounded ? 0.f : root ? t.localPosition().y : t.position().y);
+        order_.set(slot, grounded, !grounded ? 0.f : root ? pose.localPosition().y : pose.position().y);
         if (grounded && !entry.spritesFound) {
-            findSprites(slot, entry, *o);
+            findSprites(slot, entry, *listedObject);
             spritesFound = true;
         }
     }
@@ -110,8 +110,10 @@ void SortOrderManager::SortItemsNow() {
     highestSortOrder = stage::highestSortingOrder(*listed_[places[0]].object);
     // Each sprite's order is known before it is read: the reads overlap.
     const int base = highestSortOrder + 1;
-    for (std::size_t k = 0; k < drawn_.size(); ++k)
-        if (const int order = base + static_cast<int>(k); drawn_[k]->sortingOrder != order) drawn_[k]->sortingOrder = order;
+    for (std::size_t numbered = 0; numbered < drawn_.size(); ++numbered) {
+        const int order = base + static_cast<int>(numbered);
+        if (drawn_[numbered]->sortingOrder != order) drawn_[numbered]->sortingOrder = order;
+    }
     highestSortOrder += static_cast<int>(drawn_.size());
 }
 
@@ -133,16 +135,16 @@ void SortOrderManager::listDrawnSprites() {
     between_.clear();
     startsNow_.assign(drawnStart_.begin(), drawnStart_.begin() + static_cast<std::ptrdiff_t>(std::min(front, before)));
     startsNow_.resize(std::max<std::size_t>(now, 1), 0);
-    for (std::size_t p = front; p + back < now; ++p) {
-        const Listed& entry = listed_[places[p]];
-        startsNow_[p] = static_cast<int>(cutFrom + between_.size());
+    for (std::size_t place = front; place + back < now; ++place) {
+        const Listed& entry = listed_[places[place]];
+        startsNow_[place] = static_cast<int>(cutFrom + between_.size());
         between_.insert(between_.end(), sprites_.begin() + entry.firstSprite,
-                               sprites_.begin() + entry.firstSprite + entry.spriteCount);
+                        sprites_.begin() + entry.firstSprite + entry.spriteCount);
     }
     const std::ptrdiff_t shift =
         static_cast<std::ptrdiff_t>(between_.size()) - static_cast<std::ptrdiff_t>(cutTo - cutFrom);
-    for (std::size_t j = 0; j < back; ++j)
-        startsNow_[now - back + j] = drawnStart_[before - back + j] + static_cast<int>(shift);
+    for (std::size_t fromBack = 1; fromBack <= back; ++fromBack)
+        startsNow_[now - fromBack] = drawnStart_[before - fromBack] + static_cast<int>(shift);
 
     const auto at = drawn_.begin() + static_cast<std::ptrdiff_t>(cutFrom);
     if (shift == 0) {

@@ -61,7 +61,7 @@ private:
         int spriteCount = 0;  // sprites_[firstSprite ...]
     };
     void forgetSprites(Listed& entry);
-    void findSprites(int slot, Listed& entry, stage::SceneObject& o);
+    void findSprites(int slot, Listed& entry, stage::SceneObject& listedObject);
     // Drops the sprite lists no item uses any more once they are most of sprites_.
     void compactSprites();
     // drawn_ from the order and the items' sprite lists, listing again only the stretch
