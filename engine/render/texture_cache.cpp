@@ -117,21 +117,28 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int bucket, int
 SDL_Rect TextureCache::opaqueInterior(const void* pixels, int pitch, int width, int height, std::uint32_t alphaMask) {
     const SDL_Rect none{0, 0, 0, 0};
     if (!pixels || width <= 0 || height <= 0 || static_cast<long>(width) * height < kMinOpaqueArea) return none;
-    auto opaqueAt = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels) +
-                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
-        return (row[x] & alphaMask) == alphaMask;
+    // Eight pixels at a time where they are all opaque (most of a run), then one by one.
+    constexpr int kChunk = 8;
+    auto opaque = [alphaMask](std::uint32_t pixel) { return (pixel & alphaMask) == alphaMask; };
+    auto chunkOpaque = [alphaMask](const std::uint32_t* at) {
+        std::uint32_t all = ~std::uint32_t{0};
+        for (int i = 0; i < kChunk; ++i) all &= at[i];
+        return (all & alphaMask) == alphaMask;
     };
     // Each row's opaque run through the middle column, [left, right); empty rows have left == right.
     const int middle = width / 2;
     std::vector<int> left(static_cast<std::size_t>(height)), right(static_cast<std::size_t>(height));
     int seed = -1;
     for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * pitch);
         int from = middle, to = middle;
-        if (opaqueAt(middle, y)) {
-            while (from > 0 && opaqueAt(from - 1, y)) --from;
+        if (opaque(row[middle])) {
+            while (from >= kChunk && chunkOpaque(row + from - kChunk)) from -= kChunk;
+            while (from > 0 && opaque(row[from - 1])) --from;
             to = middle + 1;
-            while (to < width && opaqueAt(to, y)) ++to;
+            while (to + kChunk <= width && chunkOpaque(row + to)) to += kChunk;
+            while (to < width && opaque(row[to])) ++to;
         }
         left[static_cast<std::size_t>(y)] = from;
         right[static_cast<std::size_t>(y)] = to;
