@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_room.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
@@ -34,17 +35,11 @@ struct DropRoom {
         // serves the scene-wide sort as in the game.
         std::optional<stage::ContentError> err;
         stage::setUpEngine(rt, stage::EngineOptions{}, err);
-        auto sprite = std::make_shared<stage::Sprite>();
-        sprite->pixelSize = {100, 100};
+        auto sprite = bench_room::boxSprite();
 
-        auto* cam = rt.scenes().createObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->addComponent<stage::Camera>()->orthographicSize = 5.4f;
-        auto* floor = rt.scenes().createObject("Floor");
-        floor->tag = "Ground";
-        floor->transform().setPosition({0, -4, 0});
+        bench_room::addMainCamera(rt);
         const int columns = std::max(25, count / 20);
-        floor->addComponent<stage::BoxCollider2D>()->setSize({static_cast<float>(columns) + 5, 1});
+        bench_room::addFloor(rt, {static_cast<float>(columns) + 5, 1});
 
         auto* table = rt.scenes().createObject("Table");
         table->transform().setPosition({0, 1, 0});

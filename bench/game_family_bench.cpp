@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_room.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
@@ -50,17 +51,9 @@ struct FamilyCrowd {
         stage::EngineOptions options;
         options.headless = true;
         stage::setUpEngine(rt, options, error);
-        auto sprite = std::make_shared<stage::Sprite>();
-        sprite->pixelSize = {100, 100};
-        auto* cam = rt.scenes().createObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->addComponent<stage::Camera>()->orthographicSize = 5.4f;
-        auto* floor = rt.scenes().createObject("Floor");
-        floor->tag = "Ground";
-        floor->transform().setPosition({0, -4, 0});
-        auto* box = floor->addComponent<stage::BoxCollider2D>();
-        box->setSize({30, 2});
-        box->setTrigger(true);
+        auto sprite = bench_room::boxSprite();
+        bench_room::addMainCamera(rt);
+        bench_room::addFloor(rt, {30, 2})->getComponent<stage::BoxCollider2D>()->setTrigger(true);
         auto* sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
         for (int i = 0; i < 50; ++i)
             person(rt, "Person " + std::to_string(i), {-5.f + 0.2f * i, -3.6f - 0.01f * (i % 7), 0}, sprite, *sorter);

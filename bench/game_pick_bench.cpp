@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_room.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/install.h"
 #include "engine/render/camera.h"
@@ -24,11 +25,8 @@ struct PickRoom {
 
     explicit PickRoom(int stacked) {
         stage::installPhysics(rt);
-        auto sprite = std::make_shared<stage::Sprite>();
-        sprite->pixelSize = {100, 100};
-        auto* cam = rt.scenes().createObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->addComponent<stage::Camera>()->orthographicSize = 5.4f;
+        auto sprite = bench_room::boxSprite();
+        bench_room::addMainCamera(rt);
         mover = rt.scenes().createObject("Mover")->addComponent<ItemMover>();
         for (int i = 0; i < 500; ++i) {
             auto* o = rt.scenes().createObject("Item " + std::to_string(i));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/bench_room.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
@@ -38,16 +39,10 @@ struct GroundedRoom {
         // serves the scene-wide sort as in the game.
         std::optional<stage::ContentError> err;
         stage::setUpEngine(rt, stage::EngineOptions{}, err);
-        auto sprite = std::make_shared<stage::Sprite>();
-        sprite->pixelSize = {100, 100};
-        auto* cam = rt.scenes().createObject("Main Camera");
-        cam->tag = "MainCamera";
-        cam->addComponent<stage::Camera>()->orthographicSize = 5.4f;
+        auto sprite = bench_room::boxSprite();
+        bench_room::addMainCamera(rt);
         mover = rt.scenes().createObject("Mover")->addComponent<ItemMover>();
-        auto* floor = rt.scenes().createObject("Floor");
-        floor->tag = "Ground";
-        floor->transform().setPosition({0, -4, 0});
-        floor->addComponent<stage::BoxCollider2D>()->setSize({kSpacing * static_cast<float>(count) + 10, 1});
+        bench_room::addFloor(rt, {kSpacing * static_cast<float>(count) + 10, 1});
         auto* sorter = rt.scenes().createObject("SortOrderManager")->addComponent<SortOrderManager>();
         for (int i = 0; i < count; ++i) {
             auto* o = rt.scenes().createObject("Item " + std::to_string(i));
