@@ -19,7 +19,8 @@
 #                      art, against 20 MB
 #   pick, drop, start  the big-room figures of bench/game_room_bench.cpp and game_drop_bench.cpp
 # Every scene of content/project.json with a scene file is measured.
-# Options: BUDGET_JOBS (build jobs, default 4), BUDGET_BUILD (build folder, default build).
+# Options: BUDGET_JOBS (build jobs, default 4), BUDGET_BUILD (build folder, default build),
+# BUDGET_RUNS (runs of each benchmark, default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUDGET_BUILD:-build}"
@@ -30,14 +31,45 @@ bench="$build/playhouse_bench"
 probe="$build/playhouse_probe"
 program="$build/playhouse"
 
-# Runs the benchmarks matching $1 (a regular expression); prints "name time unit" per line,
-# or "name ERROR message". $2: seconds before giving up (default 600); the benchmark is then
-# killed, since SDL turns SIGTERM into a quit event that nothing there reads.
+# Runs the benchmarks matching $1 (a regular expression) $BUDGET_RUNS times (default 5), the
+# runs of different benchmarks interleaved at random so that a slow spell of the machine falls
+# on all of them alike; prints "name median unit" per benchmark, or "name ERROR message", and
+# "spread name fastest slowest unit". $2: seconds before giving up (default 600); the benchmark
+# is then killed, since SDL turns SIGTERM into a quit event that nothing there reads.
 run_bench() {
-    timeout -s KILL "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 --benchmark_format=csv 2>/dev/null |
+    timeout -s KILL "${2:-600}" "$bench" --benchmark_filter="$1" --benchmark_min_time=0.5 \
+        --benchmark_repetitions="${BUDGET_RUNS:-5}" --benchmark_enable_random_interleaving=true \
+        --benchmark_format=csv 2>/dev/null |
         awk -F, 'NR > 1 && $1 != "" {
             gsub(/"/, "", $1);
-            if ($9 == "true") print $1, "ERROR", $10; else print $1, $3, $5 }' || true
+            if ($1 ~ /_(mean|median|stddev|cv)$/) next
+            if ($9 == "true") { error[$1] = $10; if (!($1 in seen)) { seen[$1] = 1; names[++n] = $1 }; next }
+            if (!($1 in seen)) { seen[$1] = 1; names[++n] = $1 }
+            t[$1, ++k[$1]] = $3; unit[$1] = $5 }
+        END {
+            for (i = 1; i <= n; ++i) {
+                m = names[i]
+                if (m in error) { print m, "ERROR", error[m]; continue }
+                c = k[m]
+                for (a = 1; a <= c; ++a) v[a] = t[m, a] + 0
+                for (a = 2; a <= c; ++a) { x = v[a]; for (b = a - 1; b >= 1 && v[b] > x; --b) v[b + 1] = v[b]; v[b + 1] = x }
+                med = (c % 2) ? v[(c + 1) / 2] : (v[c / 2] + v[c / 2 + 1]) / 2
+                print m, med, unit[m]
+                print "spread", m, v[1], v[c], unit[m] } }' || true
+}
+
+# The fastest and slowest run of the benchmark named exactly $1 in the output $2, in unit $3
+# (ms or us), as "fastest F, slowest S of N runs"; empty when missing.
+spread_of() {
+    local line
+    line=$(awk -v n="$1" '$1 == "spread" { name = $0; sub(/^spread /, "", name); sub(/ [^ ]+ [^ ]+ [^ ]+$/, "", name); if (name == n) { print; exit } }' <<<"$2")
+    [ -n "$line" ] || return 0
+    local unit fastest slowest
+    unit=$(awk '{ print $NF }' <<<"$line")
+    fastest=$(to_ms "$(awk '{ print $(NF - 2) }' <<<"$line")" "$unit")
+    slowest=$(to_ms "$(awk '{ print $(NF - 1) }' <<<"$line")" "$unit")
+    awk -v f="$fastest" -v s="$slowest" -v u="$3" -v r="${BUDGET_RUNS:-5}" 'BEGIN {
+        k = (u == "us") ? 1000 : 1; printf "fastest %.1f, slowest %.1f %s of %d runs", f * k, s * k, u, r }'
 }
 
 # Converts "time unit" to milliseconds.
@@ -79,7 +111,7 @@ ms_of() {
 scenes=$("$bench" --benchmark_list_tests --benchmark_filter='^Budget/Frame/' | sed 's|^Budget/Frame/||')
 
 echo "Playhouse budget, $(date -u +%Y-%m-%d) on $(hostname) ($(nproc) cores, load $(cut -d' ' -f1 /proc/loadavg))"
-echo "headless 1920x1080, software renderer; times are medians or means of repeated runs"
+echo "headless 1920x1080, software renderer; times are medians of ${BUDGET_RUNS:-5} runs interleaved at random (the room and start figures too)"
 printf "%-44s %12s %12s %-2s %7s\n" "measure" "ours" "reference" "" "ratio"
 
 scene_rows=$(run_bench '^Budget/(Frame|Floor|Blended|Logic|SceneLoad)/')
@@ -92,6 +124,7 @@ while IFS= read -r scene; do
     [ -n "$scene" ] || continue
     row "frame $scene against blended (budget 0.8)" "$(ms_of "Budget/Frame/$scene" "$scene_rows")" \
         "$(ms_of "Budget/Blended/$scene" "$scene_rows")" ms
+    [ "$scene" != "4-Lounge" ] || echo "  frame $(spread_of "Budget/Frame/$scene" "$scene_rows" ms); blended $(spread_of "Budget/Blended/$scene" "$scene_rows" ms)"
 done <<<"$scenes"
 while IFS= read -r scene; do
     [ -n "$scene" ] || continue
@@ -131,9 +164,11 @@ strip -o "$stripped" "$program"
 bytes=$(( $(stat -c %s "$stripped") + $(du -sb content | cut -f1) + $(du -sb "$build/generated" | cut -f1) ))
 row "program + content (budget)" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" 20 MB
 
-room_rows=$(run_bench '^BM_(PickAmongColliders/colliders:10000|DropOnGround/grounded:3000)$')
+room_rows=$(run_bench '^BM_(PickAmongColliders/colliders:10000|DropOnGround/grounded:3000|DropOnGroundElsewhere/grounded:3000)$')
 row "pick among 10,000 colliders (budget)" "$(ms_of BM_PickAmongColliders/colliders:10000 "$room_rows")" 0.010 us
 row "drop among 3,000 grounded items (budget)" "$(ms_of BM_DropOnGround/grounded:3000 "$room_rows")" 0.050 us
+echo "  $(spread_of BM_DropOnGround/grounded:3000 "$room_rows" us)"
+row "  the same, the cup moved past a few rows" "$(ms_of BM_DropOnGroundElsewhere/grounded:3000 "$room_rows")" 0.050 us
 start_rows=$(run_bench '^BM_FirstFrameOfRoom/items:10000' "${BUDGET_START_TIMEOUT:-300}")
 first_frame=$(grep -E "^BM_FirstFrameOfRoom/items:10000" <<<"$start_rows" | awk '{ print $1 }' | head -1 || true)
 row "first frame, room of 10,000 items (budget)" "$(ms_of "${first_frame:-none}" "$start_rows")" 100 ms
