@@ -5,7 +5,8 @@
 //   Budget/Floor/<scene>      the floor: a bare SDL loop making the same draw calls as one of
 //                             those frames, on the same renderer with the same textures
 //   Budget/Blended/<scene>    those calls as they were made before opaque art was copied
-//                             without blending: every copy blended and the screen cleared first
+//                             without blending: every copy blended, the screen cleared first,
+//                             all art with an alpha channel
 //   Budget/Logic/<scene>      a frame without its drawing (frame time minus draw time)
 //   Budget/SceneLoad/<scene>  the longest of the two frames of a scene change: the frame that
 //                             loads the scene (build, go live, first drawing) and the next one
@@ -47,7 +48,9 @@ struct SceneRun {
     stage::Runtime rt;
     std::string error;
 
-    explicit SceneRun(const std::string& scene) {
+    // `opaqueArtWithoutAlpha` false: wholly opaque art keeps an alpha channel, as before it
+    // was copied without blending.
+    explicit SceneRun(const std::string& scene, bool opaqueArtWithoutAlpha = true) {
         std::optional<stage::ContentError> err;
         if (!stage::setUpEngine(rt, stage::EngineOptions{}, err)) {  // headless and mute
             error = err ? err->text() : "engine set-up failed";
@@ -57,6 +60,7 @@ struct SceneRun {
             error = "no renderer";
             return;
         }
+        renderer().textures().setOpaqueArtWithoutAlpha(opaqueArtWithoutAlpha);
         if (scene.empty()) return;
         if (auto e = rt.scenes().loadNow(scene)) error = e->text();
     }
@@ -141,7 +145,7 @@ void floorBench(benchmark::State& state, const std::string& scene) {
 // The floor's calls the way drawing made them before it knew opaque art: what a frame is
 // held against (at most 0.8 of it).
 void blendedBench(benchmark::State& state, const std::string& scene) {
-    SceneRun run(scene);
+    SceneRun run(scene, false);
     if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
     std::vector<stage::RecordedDraw> calls = recordSettledFrame(run);
     for (stage::RecordedDraw& call : calls)

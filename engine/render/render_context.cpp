@@ -111,6 +111,8 @@ bool holds(const SDL_Rect& outer, const SDL_Rect& inner) {
 void RenderContext::setCacheTint(const TextureCache::Texture& t, Color tint, bool unturned, const SDL_Rect* source) {
     setTint(t.texture, tint);
     const bool opaque = t.opaque || (source && source->w > 0 && source->h > 0 && holds(t.opaqueArea, *source));
+    // Opaque art kept without alpha must not be blended at full alpha unturned: SDL's blend
+    // of such a copy is its slowest path (and gives the same pixels as the copy).
     const bool copy = opaque && unturned && toSdlColor(tint).a == 255;
     SDL_SetTextureBlendMode(t.texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }

@@ -81,7 +81,12 @@ SDL_Texture* TextureCache::prebuiltTexture(const Sprite& sprite, int bucket, int
     // place. Other renderers take the pixels through an upload.
     SDL_Texture* tex = nullptr;
     if (softwareRenderer_) {
-        tex = SDL_CreateTexture(renderer_, kRasterFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // Wholly opaque art is kept without its alpha channel, in the screen's format: an
+        // unblended copy of it is then a straight copy of rows, not a conversion of each pixel.
+        // The bytes are the same (the alpha byte is ignored).
+        const std::uint32_t format =
+            file.header().opaque && opaqueWithoutAlpha_ ? std::uint32_t{SDL_PIXELFORMAT_RGB888} : kRasterFormat;
+        tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
         void* pixels = nullptr;
         int pitch = 0;
         if (tex && SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
@@ -255,6 +260,12 @@ TextureCache::Texture* TextureCache::rasterise(const Sprite& sprite, FileEntry& 
             opaqueArea = opaqueInterior(surface->pixels, surface->pitch, w, h, surface->format->Amask);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         }
+        // As with the build-time files: wholly opaque art without its alpha channel.
+        if (opaque && softwareRenderer_ && opaqueWithoutAlpha_ && surface->format->format != SDL_PIXELFORMAT_RGB888)
+            if (SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+                SDL_FreeSurface(surface);
+                surface = plain;
+            }
         tex = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
     }

@@ -82,6 +82,15 @@ public:
     static void svgRasterSize(Vec2 pixelSize, int bucket, int maxTextureSize, int& width, int& height);
     // The content path of the file rasterised at build time for a sprite path and bucket.
     static std::string prebuiltPath(std::string_view spritePath, int bucket);
+    // On the software renderer, art whose every pixel is opaque is kept without an alpha
+    // channel, in the screen's format, so that an unblended copy of it is a straight copy of
+    // its rows (about 2.5 times faster than converting each pixel) and a faded one takes
+    // SDL's fast constant-alpha blend (about 7 times). Blended at full alpha without a turn
+    // it would take SDL's slowest path, which drawing never asks for (see
+    // RenderContext::setCacheTint). Off: such art keeps its alpha channel like all other art.
+    // Textures made before a change keep their format.
+    void setOpaqueArtWithoutAlpha(bool on) { opaqueWithoutAlpha_ = on; }
+
     // True when every pixel of the surface has full alpha (a surface without alpha counts).
     static bool wholeOpaque(SDL_Surface* surface);
     // A large rectangle of fully opaque pixels of a 32-bit image (`pitch` in bytes, alpha in
@@ -108,6 +117,7 @@ private:
     const ContentPaths* prebuiltPaths_;
     int maxTextureSize_ = 8192;
     bool softwareRenderer_ = false;
+    bool opaqueWithoutAlpha_ = true;
     std::uint64_t frame_ = 0;
     std::uint64_t rasters_ = 0;
     std::uint64_t prebuilt_ = 0;

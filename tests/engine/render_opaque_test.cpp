@@ -14,6 +14,12 @@ using stage::Vec2;
 
 namespace {
 
+std::uint32_t formatOf(SDL_Texture* texture) {
+    std::uint32_t format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    return format;
+}
+
 TEST(RenderOpaque, TexturesAreFoundOpaqueWhenRasterised) {
     struct Case {
         const char* what;
@@ -39,6 +45,19 @@ TEST(RenderOpaque, TexturesAreFoundOpaqueWhenRasterised) {
         const auto* t = s.renderer->textures().get(*s.sprite(file), 1);
         ASSERT_NE(t, nullptr) << c.what;
         EXPECT_EQ(t->opaque, c.opaque) << c.what;
+        // Opaque art is kept without an alpha channel (a straight copy on the software
+        // renderer); the rest keeps its alpha.
+        EXPECT_EQ(SDL_ISPIXELFORMAT_ALPHA(formatOf(t->texture)), !c.opaque) << c.what;
+    }
+    // Switched off, opaque art keeps its alpha channel and is still known to be opaque.
+    {
+        Stage plain(64, 64);
+        plain.renderer->textures().setOpaqueArtWithoutAlpha(false);
+        plain.art.write("solid.svg", ArtDir::solid(40, 40, "#ff0000"));
+        const auto* t = plain.renderer->textures().get(*plain.sprite("solid.svg"), 1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->opaque);
+        EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(formatOf(t->texture)));
     }
 
     // Surfaces as PNG files decode: no alpha at all, an alpha channel, a colour key.

@@ -202,6 +202,9 @@ TEST(RenderRaster, TheCacheReadsAFittingBuildTimeFileAndRasterisesOtherwise) {
         const auto* t = s.renderer->textures().get(*sr->sprite, 1);
         ASSERT_NE(t, nullptr);
         EXPECT_TRUE(t->opaque) << c.what << ": the flag comes with the file, or from the pixels";
+        std::uint32_t format = 0;
+        SDL_QueryTexture(t->texture, &format, nullptr, nullptr, nullptr);
+        EXPECT_EQ(format, std::uint32_t{SDL_PIXELFORMAT_RGB888}) << c.what << ": opaque art is kept without alpha";
         EXPECT_EQ(t->width, c.fromFile ? c.width : 100) << c.what;
     }
 }
