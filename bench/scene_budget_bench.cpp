@@ -13,6 +13,8 @@
 //                             (the starts)
 // Scenes are found when the benchmark program starts, so a new room is measured the day its
 // file lands.
+// Each reports the counter drawCalls: scripts/budget.sh runs them interleaved into one CSV
+// report, which stops at a run whose counters its header (the first run's) lacks.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -87,6 +89,7 @@ void logicBench(benchmark::State& state, const std::string& scene) {
         run.rt.frame(kDt);
         state.SetIterationTime(std::max(0.0, secondsSince(start) - run.renderer().lastFrame().drawSeconds));
     }
+    state.counters["drawCalls"] = run.renderer().lastFrame().drawCalls;
 }
 
 // The same calls, with nothing of the engine in between.
@@ -162,9 +165,11 @@ void blendedBench(benchmark::State& state, const std::string& scene) {
         replay(sdl, calls);
         SDL_RenderPresent(sdl);
     }
+    state.counters["drawCalls"] = static_cast<double>(calls.size());
 }
 
 void sceneLoadBench(benchmark::State& state, const std::string& scene) {
+    double drawCalls = 0;
     for (auto _ : state) {
         SceneRun run("");
         if (!run.error.empty()) { state.SkipWithError(run.error.c_str()); return; }
@@ -177,7 +182,9 @@ void sceneLoadBench(benchmark::State& state, const std::string& scene) {
         const double startFrame = secondsSince(start);
         if (const auto& e = run.rt.scenes().lastLoadError()) { state.SkipWithError(e->text().c_str()); return; }
         state.SetIterationTime(std::max(loadFrame, startFrame));
+        drawCalls = run.renderer().lastFrame().drawCalls;
     }
+    state.counters["drawCalls"] = drawCalls;
 }
 
 // Registers the benchmarks of every scene with a file, in project order.

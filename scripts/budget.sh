@@ -164,11 +164,14 @@ strip -o "$stripped" "$program"
 bytes=$(( $(stat -c %s "$stripped") + $(du -sb content | cut -f1) + $(du -sb "$build/generated" | cut -f1) ))
 row "program + content (budget)" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" 20 MB
 
-room_rows=$(run_bench '^BM_(PickAmongColliders/colliders:10000|DropOnGround/grounded:3000|DropOnGroundElsewhere/grounded:3000)$')
+room_rows=$(run_bench '^BM_(PickAmongColliders/colliders:10000|DropOnGround/grounded:3000)$')
+# Apart: its counter is not in the others' runs, and a CSV report stops at a run that lacks a
+# counter its header has.
+elsewhere_rows=$(run_bench '^BM_DropOnGroundElsewhere/grounded:3000$')
 row "pick among 10,000 colliders (budget)" "$(ms_of BM_PickAmongColliders/colliders:10000 "$room_rows")" 0.010 us
 row "drop among 3,000 grounded items (budget)" "$(ms_of BM_DropOnGround/grounded:3000 "$room_rows")" 0.050 us
 echo "  $(spread_of BM_DropOnGround/grounded:3000 "$room_rows" us)"
-row "  the same, the cup moved past a few rows" "$(ms_of BM_DropOnGroundElsewhere/grounded:3000 "$room_rows")" 0.050 us
+row "  the same, the cup moved past a few rows" "$(ms_of BM_DropOnGroundElsewhere/grounded:3000 "$elsewhere_rows")" 0.050 us
 start_rows=$(run_bench '^BM_FirstFrameOfRoom/items:10000' "${BUDGET_START_TIMEOUT:-300}")
 first_frame=$(grep -E "^BM_FirstFrameOfRoom/items:10000" <<<"$start_rows" | awk '{ print $1 }' | head -1 || true)
 row "first frame, room of 10,000 items (budget)" "$(ms_of "${first_frame:-none}" "$start_rows")" 100 ms
