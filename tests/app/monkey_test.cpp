@@ -296,9 +296,7 @@ TEST(Monkey, WithoutConfirmingTheExitItPlaysTheMenuToTheEnd) {
         SCOPED_TRACE(confirmExit ? "the ordinary monkey" : "a soak's monkey");
         const fs::path file = tempFile("menu.json");
         shell_test::App app;
-        ASSERT_TRUE(app.open("0-Main Menu")) << app.error;
-        app.frames(2);
-        ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+        ASSERT_EQ(app.openMenuPastPrivacyPanel(), "");
         ASSERT_EQ(app.click("Canvas/Exit"), "");
         auto options = optionsFor(app, file);
         options.seed = 4;  // presses the yes at about frame 460
@@ -325,9 +323,7 @@ TEST(Monkey, WithoutConfirmingTheExitItPlaysTheMenuToTheEnd) {
 TEST(Monkey, AJumpAwayFromAPausePopupLeavesTheClockGoing) {
     const fs::path file = tempFile("pause.json");
     shell_test::App app;
-    ASSERT_TRUE(app.open("0-Main Menu")) << app.error;
-    app.frames(2);
-    ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+    ASSERT_EQ(app.openMenuPastPrivacyPanel(), "");
     ASSERT_EQ(app.click("Canvas/Settings"), "");
     ASSERT_EQ(app.rt.clock.timeScale, 0.f) << "the settings panel pauses the game";
     auto options = optionsFor(app, file);

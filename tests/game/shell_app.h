@@ -56,6 +56,13 @@ struct App : game_test::Room {
         if (auto e = rt.scenes().loadNow(target)) { error = e->text(); return false; }
         return true;
     }
+    // The main menu, settled two frames, with the privacy panel of a first start accepted;
+    // "" or why not.
+    std::string openMenuPastPrivacyPanel() {
+        if (!open("0-Main Menu")) return error;
+        frames(2);
+        return click("Popups/Policy Panel/Card/OK");
+    }
     // A scene from JSON text, under the name `name`; no frame is run.
     bool openText(const std::string& text, const std::string& name) {
         std::optional<stage::ContentError> err;

@@ -25,9 +25,7 @@ const std::vector<std::string>& opened(App& app) { return app.device().device.re
 
 TEST(ParentalGate, RandomTapsOfAChildNeverOpenTheStore) {
     App app("", false);
-    ASSERT_TRUE(app.open(kMenu)) << app.error;
-    app.frames(2);
-    ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+    ASSERT_EQ(app.openMenuPastPrivacyPanel(), "");
     ASSERT_EQ(app.click("Canvas/Rate"), "");
     ParentalGate* gate = ParentalGate::instance.get();
     ASSERT_NE(gate, nullptr);
@@ -65,9 +63,7 @@ TEST(ParentalGate, RandomTapsOfAChildNeverOpenTheStore) {
 TEST(ParentalGate, TheGrownUpsAnswerOpensTheStoreAndTheSettingOffOpensItAtOnce) {
     {
         App app("", false);
-        ASSERT_TRUE(app.open(kMenu)) << app.error;
-        app.frames(2);
-        ASSERT_EQ(app.click("Popups/Policy Panel/Card/OK"), "");
+        ASSERT_EQ(app.openMenuPastPrivacyPanel(), "");
         ASSERT_EQ(app.click("Canvas/Rate"), "");
         EXPECT_FALSE(GameManager::stopEscacpe) << "the back key waits while the panel is up";
         const stage::Vec2 hand = centreOf(app, std::string(kCard) + "Hold Spot");
